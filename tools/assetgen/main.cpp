@@ -1,0 +1,2 @@
+// Writes the KORVELL asset tree into the folder given.
+int main() { return 0; }

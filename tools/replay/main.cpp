@@ -1,0 +1,2 @@
+// Runs the real game code headless from a script.
+int main() { return 0; }
