@@ -1,2 +1,21 @@
-// Writes the KORVELL asset tree into the folder given.
-int main() { return 0; }
+// Writes the KORVELL asset tree into the folder given, and a contact sheet of
+// every picture beside it. Same input, same bytes.
+#include <cstdio>
+
+#include "assetgen/Assets.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: korvell_assetgen OUTPUT_FOLDER\n");
+        return 2;
+    }
+    assetgen::AssetWriter out(argv[1]);
+    assetgen::generateFighters(out);
+    assetgen::generateSprites(out);
+    assetgen::generatePortraits(out);
+    assetgen::generateStages(out);
+    assetgen::generateMenus(out);
+    assetgen::generateSounds(out);
+    assetgen::writeContactSheet(out, std::string(argv[1]) + "/KORVELL-contact-sheet.png");
+    return 0;
+}
