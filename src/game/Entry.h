@@ -12,6 +12,7 @@ enum class Entry {
     StartUp,
     TitleScreen,
     MainMenu,
+    MainMenuLoop,           // the menu's rows again, over the page as it stands
     StageSelect,
     SoundOptions,
     DisplayOptions,

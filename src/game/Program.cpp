@@ -14,6 +14,7 @@ Entry runEntry(Game& game, Entry entry) {
         case Entry::StartUp: return startUp(game);
         case Entry::TitleScreen: return titleScreen(game);
         case Entry::MainMenu: return mainMenu(game);
+        case Entry::MainMenuLoop: return mainMenuLoop(game);
         case Entry::StageSelect: return stageSelect(game);
         case Entry::SoundOptions: return soundOptions(game);
         case Entry::DisplayOptions: return displayOptions(game);

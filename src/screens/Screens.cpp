@@ -4,6 +4,7 @@
 namespace korvell {
 
 Entry mainMenu(Game&) { return Entry::ProgramExit; }
+Entry mainMenuLoop(Game&) { return Entry::ProgramExit; }
 Entry stageSelect(Game&) { return Entry::MainMenu; }
 Entry soundOptions(Game&) { return Entry::MainMenu; }
 Entry displayOptions(Game&) { return Entry::MainMenu; }

@@ -7,6 +7,7 @@
 namespace korvell {
 
 Entry mainMenu(Game& game);
+Entry mainMenuLoop(Game& game);
 Entry stageSelect(Game& game);
 Entry soundOptions(Game& game);
 Entry displayOptions(Game& game);
