@@ -4,29 +4,16 @@
 // and gamepads, and a record of every sound call and presented page. Every
 // test and the replay tool run the game on it.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/Canvas.h"
 #include "platform/Platform.h"
 
 namespace korvell {
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// A whole page: palette indices and the palette that turns them into colours.
-struct PageSnapshot {
-    std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
-    std::array<Rgb, 256> palette{};
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
-    Rgb colourAt(int x, int y) const { return palette[at(x, y)]; }
-};
 
 // Thrown by endProgram, so a test or tool sees the program end without the
 // process exiting.
@@ -42,6 +29,8 @@ public:
     // Asset paths are read relative to `assetRoot` (the folder holding KORVELL/).
     explicit HeadlessPlatform(std::string assetRoot);
     ~HeadlessPlatform() override;
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
     // --- Platform -----------------------------------------------------------
     void setScreenMode(int mode) override;

@@ -1,0 +1,107 @@
+#pragma once
+// The page both platforms draw on: 320x200 palette indices, a 256-entry
+// palette, the images loaded for it and the text state. No window and no
+// clock here: SdlPlatform and HeadlessPlatform each own one Canvas and only
+// differ in how they show it.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Warnings.h"
+
+namespace korvell {
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+using Palette = std::array<Rgb, 256>;
+
+// A whole page: palette indices and the palette that turns them into colours.
+struct PageSnapshot {
+    std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
+    Palette palette{};
+    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
+    Rgb colourAt(int x, int y) const { return palette[at(x, y)]; }
+};
+
+// A picture ready to draw: indices into the page palette it was loaded for
+// (or into its own palette), the pixels it never draws and its clear colour.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;
+    std::vector<bool> transparent;   // the file's own transparent pixels
+    Palette palette{};               // the file's palette (loadImageWithPalette)
+    int clearColour = -1;            // -1: no index is skipped
+    bool drawsAt(int x, int y) const {
+        std::size_t i = static_cast<std::size_t>(y * width + x);
+        return !transparent[i] && indices[i] != clearColour;
+    }
+    std::uint8_t at(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// The standard palettes of the two screen modes.
+const Palette& vgaPalette();   // mode 13: the VGA's 256 colours at power-on
+const Palette& egaPalette();   // mode 7: the 16 EGA colours, the rest black
+
+class Canvas {
+public:
+    // Files are read at assetRoot/path; an empty root reads path as it is.
+    explicit Canvas(std::string assetRoot, Warnings& warnings);
+
+    // --- page -----------------------------------------------------------------
+    void setScreenMode(int mode);
+    void clearScreen();
+    int screenMode() const { return mode_; }
+    const PageSnapshot& page() const { return page_; }
+
+    // --- palette and images -------------------------------------------------
+    void copyPalette(ImageHandle image);
+    void setPaletteEntry(int index, int r, int g, int b);
+    int nearestColourIndex(int r, int g, int b) const;
+    void setClearColour(ImageHandle image, int index);
+    ImageHandle loadImage(const std::string& path);
+    ImageHandle loadImageWithPalette(const std::string& path);
+    // The image behind a handle, or nullptr for 0, a stale or unknown handle.
+    const Image* image(ImageHandle handle) const;
+    void drawImage(ImageHandle image, int x, int y);
+    void drawImageStretched(ImageHandle image);
+    void drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2);
+
+    // --- text and lines -------------------------------------------------------
+    void printAt(int row, int column, const std::string& text);
+    void setTextColour(int index) { textColour_ = static_cast<std::uint8_t>(index & 0xff); }
+    void setPrintMode(PrintMode mode) { printMode_ = mode; }
+    void drawLine(int x1, int y1, int x2, int y2);
+
+    std::string filePath(const std::string& path) const;
+
+private:
+    void plot(int x, int y, std::uint8_t index);
+    void emptyImageCache();
+    ImageHandle keep(Image image);
+
+    std::string assetRoot_;
+    Warnings& warnings_;
+    PageSnapshot page_;
+    int mode_ = 13;
+    std::uint8_t textColour_ = 15;
+    std::uint8_t backgroundColour_ = 0;
+    PrintMode printMode_ = PrintMode::fillBackground;
+
+    // Handles are never reused, so a handle from before a mode change stays
+    // stale (draws nothing) instead of pointing at a newer picture.
+    std::unordered_map<ImageHandle, Image> images_;
+    ImageHandle nextHandle_ = 1;
+    std::map<std::string, ImageHandle> mappedByPath_;
+    std::map<std::string, ImageHandle> ownPaletteByPath_;
+};
+
+}  // namespace korvell
