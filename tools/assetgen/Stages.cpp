@@ -1,0 +1,4 @@
+#include "assetgen/Assets.h"
+namespace assetgen {
+void generateStages(AssetWriter&) {}
+}
