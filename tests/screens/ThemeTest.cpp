@@ -1,0 +1,106 @@
+// The looping theme through the music option and the credits page: when it
+// starts from its beginning, when it stops, and that its one sound is opened
+// once, "sync", by whichever page needs it first.
+
+#include "screens/PageFixture.h"
+
+namespace korvell {
+namespace {
+
+using Sounds = std::vector<std::string>;
+const std::string loopTheme = "loop:" + theme;
+const std::string stopTheme = "stop:" + theme;
+const std::string openTheme = "open " + theme + " sync";
+
+class ThemeTest : public PageTest {
+protected:
+    // The sound-related calls since the last look: openings, then loops and stops.
+    Sounds openings() {
+        Sounds opened;
+        for (const std::string& c : platform.takeCalls()) {
+            if (c.starts_with("open ")) opened.push_back(c);
+        }
+        return opened;
+    }
+};
+
+TEST_F(ThemeTest, MusicOptionStartsTheThemeOnceAndSoundEffectsStopIt) {
+    runPage(Entry::SoundOptions, {digit('2')});
+    EXPECT_EQ(game.options.musicOn, Flag::oui);
+    EXPECT_EQ(platform.takeSounds(), Sounds{loopTheme});
+    EXPECT_EQ(openings(), Sounds{openTheme});
+
+    // Music again while it plays: no second theme.
+    runPage(Entry::SoundOptions, {digit('2')});
+    EXPECT_EQ(platform.takeSounds(), Sounds{});
+
+    runPage(Entry::SoundOptions, {digit('1')});
+    EXPECT_EQ(game.options.musicOn, Flag::non);
+    EXPECT_EQ(platform.takeSounds(), Sounds{stopTheme});
+
+    // Music once more: the same sound starts again from its beginning.
+    runPage(Entry::SoundOptions, {digit('2')});
+    EXPECT_EQ(platform.takeSounds(), Sounds{loopTheme});
+    EXPECT_EQ(openings(), Sounds{});
+}
+
+TEST_F(ThemeTest, SoundEffectsWithTheMusicOffStopsNothingButClearsBothFlags) {
+    game.options.creditsThemeOn = Flag::oui;
+    runPage(Entry::SoundOptions, {digit('1')});
+    EXPECT_EQ(game.options.musicOn, Flag::non);
+    EXPECT_EQ(game.options.creditsThemeOn, Flag::non);
+    EXPECT_EQ(platform.takeSounds(), Sounds{});
+}
+
+TEST_F(ThemeTest, MusicIsTestedBeforeSoundEffects) {
+    runPage(Entry::SoundOptions, {digit('1'), digit('2')});
+    EXPECT_EQ(game.options.musicOn, Flag::oui);
+}
+
+TEST_F(ThemeTest, CreditsPlayTheThemeOnTheFirstVisitAndLetItRunWhileThePageShowsAgain) {
+    EXPECT_EQ(runPage(Entry::CreditsPage, {spaceKey}), Entry::CreditsPage);
+    EXPECT_EQ(platform.takeSounds(), Sounds{loopTheme});
+    EXPECT_EQ(openings(), Sounds{openTheme});
+    EXPECT_EQ(game.options.creditsThemeOn, Flag::oui);
+
+    EXPECT_EQ(runPage(Entry::CreditsPage, {enterKey}), Entry::MainMenu);
+    EXPECT_EQ(platform.takeSounds(), Sounds{stopTheme});
+}
+
+TEST_F(ThemeTest, CreditsLeftAtOnceKeepTheirThemeForTheNextVisit) {
+    runPage(Entry::CreditsPage, {escapeKey});
+    EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
+    EXPECT_EQ(game.options.creditsThemeOn, Flag::non);
+
+    runPage(Entry::CreditsPage, {escapeKey});
+    EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
+    EXPECT_EQ(openings(), Sounds{openTheme});
+}
+
+TEST_F(ThemeTest, AfterAPageShownAgainLaterCreditVisitsAreSilentUntilSoundEffectsIsChosen) {
+    runPage(Entry::CreditsPage, {spaceKey});
+    runPage(Entry::CreditsPage, {enterKey});
+    platform.takeSounds();
+
+    // Second visit: no theme, but Escape still stops the (stopped) theme.
+    EXPECT_EQ(runPage(Entry::CreditsPage, {escapeKey}), Entry::MainMenu);
+    EXPECT_EQ(platform.takeSounds(), Sounds{stopTheme});
+    EXPECT_EQ(game.options.creditsThemeOn, Flag::oui);
+
+    runPage(Entry::SoundOptions, {digit('1')});
+    runPage(Entry::CreditsPage, {escapeKey});
+    EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
+    EXPECT_EQ(openings(), Sounds{openTheme});
+}
+
+TEST_F(ThemeTest, CreditsNeitherRestartNorStopTheMusicOptionsTheme) {
+    runPage(Entry::SoundOptions, {digit('2')});
+    platform.takeSounds();
+
+    for (const Press& p : {spaceKey, digit('3'), enterKey, escapeKey}) runPage(Entry::CreditsPage, {p});
+    EXPECT_EQ(platform.takeSounds(), Sounds{});
+    EXPECT_EQ(openings(), Sounds{openTheme});
+}
+
+}  // namespace
+}  // namespace korvell
