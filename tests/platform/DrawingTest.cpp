@@ -1,0 +1,375 @@
+// The page: palettes, pictures, mirrored boxes, text and lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <set>
+
+#include "platform/Font.h"
+#include "platform/HeadlessPlatform.h"
+#include "platform/ImageFile.h"
+#include "platform/Fixtures.h"
+
+namespace korvell {
+namespace {
+
+using fixtures::TempFolder;
+
+constexpr Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, green{0, 255, 0};
+
+// A picture whose every column has its own palette index (column c -> c + 1),
+// so a drawn pixel tells which picture column it came from.
+std::vector<std::uint8_t> columnIndices(int width, int height) {
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) indices.push_back(static_cast<std::uint8_t>(x + 1));
+    return indices;
+}
+
+std::vector<Rgb> greyRamp(int count) {
+    std::vector<Rgb> palette;
+    for (int i = 0; i < count; ++i) palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 7});
+    return palette;
+}
+
+struct PageFixture : ::testing::Test {
+    TempFolder folder;
+    HeadlessPlatform platform{folder.path().string()};
+    PageSnapshot page() const { return platform.currentPage(); }
+    int pixel(int x, int y) const { return page().at(x, y); }
+};
+
+TEST(Palettes, ModesGiveTheStandardColours) {
+    struct Case { int mode; int index; Rgb colour; };
+    const Case cases[] = {
+        {13, 0, black}, {13, 1, {0, 0, 170}}, {13, 6, {170, 85, 0}}, {13, 15, white},
+        {13, 16, black}, {13, 23, {97, 97, 97}}, {13, 31, white},
+        {13, 32, {0, 0, 255}}, {13, 40, red}, {13, 44, {255, 255, 0}}, {13, 48, green},
+        {13, 56, {125, 125, 255}},                          // bright, half saturated blue
+        {13, 104, {0, 0, 113}}, {13, 176, {0, 0, 65}},       // the mid and dark blues
+        {13, 247, {45, 49, 65}}, {13, 248, black}, {13, 255, black},
+        {7, 6, {170, 85, 0}}, {7, 12, {255, 85, 85}}, {7, 15, white}, {7, 16, black},
+    };
+    TempFolder folder;
+    HeadlessPlatform platform(folder.path().string());
+    for (const Case& c : cases) {
+        platform.setScreenMode(c.mode);
+        EXPECT_EQ(platform.currentPage().palette[static_cast<std::size_t>(c.index)], c.colour)
+            << "mode " << c.mode << " index " << c.index;
+    }
+}
+
+TEST_F(PageFixture, ScreenModeGivesAFreshPageAndClearingKeepsTheTextState) {
+    platform.setTextColour(4);
+    platform.setPrintMode(PrintMode::keepBackground);
+    platform.printAt(1, 1, "A");
+    platform.clearScreen();
+    EXPECT_EQ(pixel(3, 0), 0);
+    platform.printAt(1, 1, "A");          // still colour 4, background kept
+    EXPECT_EQ(pixel(3, 0), 4);
+    platform.drawLine(0, 100, 0, 100);
+    platform.setScreenMode(7);
+    EXPECT_EQ(pixel(0, 100), 0);
+    platform.printAt(1, 1, "A");          // colour 15 on background 0 again
+    EXPECT_EQ(pixel(3, 0), 15);
+    EXPECT_EQ(pixel(0, 0), 0);
+}
+
+TEST_F(PageFixture, NearestColourSearchesTheEntriesTheModeUses) {
+    platform.setScreenMode(13);
+    EXPECT_EQ(platform.nearestColourIndex(255, 0, 0), 40);   // the bright red of the ramps
+    EXPECT_EQ(platform.nearestColourIndex(250, 250, 250), 15);     // the first of two whites wins
+    EXPECT_EQ(platform.nearestColourIndex(0, 0, 0), 0);
+    platform.setScreenMode(7);
+    EXPECT_EQ(platform.nearestColourIndex(255, 80, 80), 12);
+    EXPECT_EQ(platform.nearestColourIndex(160, 90, 10), 6);
+    platform.setPaletteEntry(40, 1, 2, 3);                          // beyond the 16: never chosen
+    EXPECT_EQ(platform.nearestColourIndex(1, 2, 3), 0);
+    platform.setPaletteEntry(9, 1, 2, 3);
+    EXPECT_EQ(platform.nearestColourIndex(1, 2, 3), 9);
+}
+
+TEST_F(PageFixture, LoadImageMapsToThePagePaletteAndNeverDrawsTransparentPixels) {
+    // Index 0 transparent; 1 near-red; 2 near-white; 3 pure black.
+    const std::vector<Rgb> palette{{9, 9, 9}, {250, 80, 80}, {240, 240, 240}, black};
+    ASSERT_TRUE(fixtures::writeGif(folder.file("a.gif"), 4, 1, palette, {0, 1, 2, 3}, 0));
+    platform.setScreenMode(7);
+    platform.setTextColour(5);
+    for (int x = 0; x < 8; ++x) platform.drawLine(x, 0, x, 0);
+    ImageHandle img = platform.loadImage("a.gif");
+    platform.drawImage(img, 0, 0);
+    EXPECT_EQ(pixel(0, 0), 5);    // transparent: untouched
+    EXPECT_EQ(pixel(1, 0), 12);
+    EXPECT_EQ(pixel(2, 0), 15);
+    EXPECT_EQ(pixel(3, 0), 0);    // black is drawn: only the file's transparency is skipped
+    platform.setClearColour(img, 12);
+    platform.drawImage(img, 4, 0);
+    EXPECT_EQ(pixel(5, 0), 5);
+    EXPECT_EQ(pixel(6, 0), 15);
+}
+
+TEST_F(PageFixture, PngPicturesLoadWithTheirTransparency) {
+    const std::vector<std::uint8_t> rgba{255, 85, 85, 255, 0, 0, 0, 0, 255, 255, 255, 255};
+    ASSERT_TRUE(fixtures::writePng(folder.file("p.png"), 3, 1, rgba));
+    platform.setScreenMode(7);
+    platform.setTextColour(3);
+    platform.drawLine(0, 0, 2, 0);
+    platform.drawImage(platform.loadImage("p.png"), 0, 0);
+    EXPECT_EQ(pixel(0, 0), 12);
+    EXPECT_EQ(pixel(1, 0), 3);
+    EXPECT_EQ(pixel(2, 0), 15);
+}
+
+TEST_F(PageFixture, PaletteChangesEmptyTheCacheButKeepHandlesDrawableUntilTheModeChanges) {
+    ASSERT_TRUE(fixtures::writeGif(folder.file("w.gif"), 1, 1, {white, black}, {0}));
+    platform.setScreenMode(7);
+    ImageHandle first = platform.loadImage("w.gif");
+    EXPECT_EQ(platform.loadImage("w.gif"), first);
+    platform.setPaletteEntry(15, 0, 0, 0);
+    platform.setPaletteEntry(4, 255, 255, 255);
+    ImageHandle second = platform.loadImage("w.gif");
+    EXPECT_NE(second, first);
+    platform.drawImage(first, 0, 0);
+    platform.drawImage(second, 1, 0);
+    EXPECT_EQ(pixel(0, 0), 15);   // mapped to the palette of its own load
+    EXPECT_EQ(pixel(1, 0), 4);
+    platform.setScreenMode(7);
+    platform.drawImage(first, 0, 0);
+    platform.drawImage(second, 1, 0);
+    platform.drawImage(0, 2, 0);
+    EXPECT_EQ(pixel(0, 0), 0);
+    EXPECT_EQ(pixel(1, 0), 0);
+}
+
+TEST_F(PageFixture, LoadImageWithPaletteKeepsTheFilesIndicesAndPalette) {
+    std::vector<Rgb> palette = greyRamp(16);
+    palette[3] = red;
+    ASSERT_TRUE(fixtures::writeGif(folder.file("stage.gif"), 3, 1, palette, {3, 5, 9}, 5));
+    platform.setScreenMode(7);
+    ImageHandle img = platform.loadImageWithPalette("stage.gif");
+    EXPECT_EQ(platform.loadImageWithPalette("stage.gif"), img);
+    EXPECT_NE(platform.loadImage("stage.gif"), img);   // the two kinds cache apart
+    platform.setTextColour(1);
+    platform.drawLine(0, 0, 2, 0);
+    platform.drawImage(img, 0, 0);
+    EXPECT_EQ(pixel(0, 0), 3);
+    EXPECT_EQ(pixel(1, 0), 1);    // the transparent index is the clear colour
+    EXPECT_EQ(pixel(2, 0), 9);
+    platform.copyPalette(img);
+    EXPECT_EQ(page().palette[3], red);
+    EXPECT_EQ(page().palette[9], palette[9]);
+    EXPECT_NE(platform.loadImageWithPalette("stage.gif"), img);   // copyPalette emptied the cache
+}
+
+TEST_F(PageFixture, DrawImageClipsAtEveryEdge) {
+    const int w = 6, h = 4;
+    ASSERT_TRUE(fixtures::writeGif(folder.file("c.gif"), w, h, greyRamp(8), columnIndices(w, h)));
+    struct Case { int x, y; };
+    const Case cases[] = {{-3, 10}, {317, 10}, {10, -2}, {10, 198}, {-5, -3}, {316, 197}, {320, 0}, {0, -4}};
+    for (const Case& c : cases) {
+        platform.setScreenMode(13);
+        ImageHandle img = platform.loadImageWithPalette("c.gif");
+        platform.drawImage(img, c.x, c.y);
+        PageSnapshot p = page();
+        for (int y = 0; y < screenHeight; ++y)
+            for (int x = 0; x < screenWidth; ++x) {
+                const bool inside = x >= c.x && x < c.x + w && y >= c.y && y < c.y + h;
+                ASSERT_EQ(p.at(x, y), inside ? x - c.x + 1 : 0) << "at " << c.x << "," << c.y << " pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(PageFixture, DrawImageStretchedCoversThePage) {
+    ASSERT_TRUE(fixtures::writeGif(folder.file("s.gif"), 2, 2, greyRamp(8), {1, 2, 3, 4}));
+    platform.drawImageStretched(platform.loadImageWithPalette("s.gif"));
+    EXPECT_EQ(pixel(0, 0), 1);
+    EXPECT_EQ(pixel(159, 99), 1);
+    EXPECT_EQ(pixel(160, 99), 2);
+    EXPECT_EQ(pixel(0, 100), 3);
+    EXPECT_EQ(pixel(319, 199), 4);
+}
+
+// The fighters' boxes: the picture's left column on x1, its right column on
+// x2, every box column taking a picture column that never goes backward.
+TEST_F(PageFixture, DrawImageMirroredFillsEachBoxMirrored) {
+    ASSERT_TRUE(fixtures::writeGif(folder.file("f.gif"), 40, 80, greyRamp(64), columnIndices(40, 80)));
+    struct Case { int width; int x1; };
+    const Case cases[] = {{40, 139}, {48, 139}, {64, 140}, {73, 141}};
+    for (const Case& c : cases) {
+        platform.setScreenMode(13);
+        const int x2 = c.x1 - c.width + 1;
+        platform.drawImageMirrored(platform.loadImageWithPalette("f.gif"), c.x1, 96, x2, 175);
+        PageSnapshot p = page();
+        EXPECT_EQ(p.at(c.x1, 96), 1) << c.width;
+        EXPECT_EQ(p.at(x2, 175), 40) << c.width;
+        EXPECT_EQ(p.at(c.x1 + 1, 100), 0) << c.width;
+        EXPECT_EQ(p.at(x2 - 1, 100), 0) << c.width;
+        EXPECT_EQ(p.at(c.x1, 95), 0) << c.width;
+        EXPECT_EQ(p.at(c.x1, 176), 0) << c.width;
+        int previous = 0;
+        std::set<int> columns;
+        for (int x = c.x1; x >= x2; --x) {
+            const int column = p.at(x, 130);
+            EXPECT_GE(column, previous) << c.width;
+            if (c.width == 40) {
+                EXPECT_EQ(column, c.x1 - x + 1);   // copied pixel for pixel
+            }
+            for (int y = 96; y <= 175; ++y) ASSERT_EQ(p.at(x, y), column);
+            previous = column;
+            columns.insert(column);
+        }
+        EXPECT_EQ(columns.size(), 40u) << "every picture column shows in a box of " << c.width;
+    }
+}
+
+TEST_F(PageFixture, DrawImageMirroredScalesHeightAndSkipsTheClearColour) {
+    ASSERT_TRUE(fixtures::writeGif(folder.file("t.gif"), 2, 2, greyRamp(8), {1, 2, 0, 3}));
+    platform.setTextColour(7);
+    for (int y = 0; y < 8; ++y) platform.drawLine(0, y, 7, y);
+    ImageHandle img = platform.loadImageWithPalette("t.gif");
+    platform.setClearColour(img, 0);
+    platform.drawImageMirrored(img, 3, 0, 0, 3);   // 4 x 4: each pixel doubled
+    const int expected[4][4] = {{2, 2, 1, 1}, {2, 2, 1, 1}, {3, 3, 7, 7}, {3, 3, 7, 7}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(pixel(x, y), expected[y][x]) << x << "," << y;
+}
+
+TEST_F(PageFixture, DrawImageMirroredClipsAtEveryEdge) {
+    ASSERT_TRUE(fixtures::writeGif(folder.file("f.gif"), 40, 80, greyRamp(64), columnIndices(40, 80)));
+    struct Case { int x1, y1, x2, y2; };
+    const Case cases[] = {
+        {41, 96, -31, 175},     // the wide box at column 1 reaches left of the page
+        {345, 96, 273, 175},    // and at column 39 right of it
+        {139, -30, 100, 49},    // above the top
+        {139, 150, 100, 229},   // below the bottom
+    };
+    for (const Case& c : cases) {
+        // Inside the page each pixel shows the picture column of its place in the box.
+        const int w = c.x1 - c.x2 + 1;
+        platform.setScreenMode(13);
+        platform.drawImageMirrored(platform.loadImageWithPalette("f.gif"), c.x1, c.y1, c.x2, c.y2);
+        PageSnapshot p = page();
+        for (int y = 0; y < screenHeight; ++y) {
+            for (int x = 0; x < screenWidth; ++x) {
+                const bool inside = x <= c.x1 && x >= c.x2 && y >= c.y1 && y <= c.y2;
+                const int expected = inside ? (c.x1 - x) * 40 / w + 1 : 0;
+                ASSERT_EQ(p.at(x, y), expected) << "box " << c.x1 << "," << c.y1 << " pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(PageFixture, PrintAtPaintsCellsInBothModes) {
+    const Glyph& a = glyph('A');
+    // A stripe of colour 9 under row 2, columns 3 and 4 of the text grid.
+    platform.setTextColour(9);
+    for (int y = 8; y < 16; ++y) platform.drawLine(16, y, 31, y);
+    platform.setTextColour(14);
+    platform.setPrintMode(PrintMode::keepBackground);
+    platform.printAt(2, 3, "A ");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool ink = (a[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+            ASSERT_EQ(pixel(16 + x, 8 + y), ink ? 14 : 9);
+            ASSERT_EQ(pixel(24 + x, 8 + y), 9);   // a kept space changes nothing
+        }
+    platform.setPrintMode(PrintMode::fillBackground);
+    platform.printAt(2, 3, "A ");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool ink = (a[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+            ASSERT_EQ(pixel(16 + x, 8 + y), ink ? 14 : 0);
+            ASSERT_EQ(pixel(24 + x, 8 + y), 0);
+        }
+    EXPECT_EQ(pixel(15, 8), 0);
+    EXPECT_EQ(pixel(32, 8), 0);
+}
+
+TEST(Font, CoversTheCharactersTheGameUses) {
+    auto inked = [](unsigned char code) {
+        int n = 0;
+        for (std::uint8_t row : glyph(code)) n += std::popcount(row);
+        return n;
+    };
+    EXPECT_EQ(inked(' '), 0);
+    EXPECT_EQ(inked(219), 64);
+    for (int code : {24, 25, 26, 27}) EXPECT_GT(inked(static_cast<unsigned char>(code)), 8) << code;
+    std::set<Glyph> distinct;
+    for (int code = 33; code < 127; ++code) {
+        EXPECT_GT(inked(static_cast<unsigned char>(code)), 3) << code;
+        distinct.insert(glyph(static_cast<unsigned char>(code)));
+    }
+    EXPECT_EQ(distinct.size(), 94u);
+    EXPECT_EQ(inked(1), 0);
+    EXPECT_EQ(inked(200), 0);
+}
+
+TEST_F(PageFixture, DrawLineIncludesBothEnds) {
+    platform.setTextColour(2);
+    platform.drawLine(10, 10, 14, 10);
+    platform.drawLine(20, 14, 20, 10);
+    platform.drawLine(30, 10, 33, 13);
+    platform.drawLine(-5, 199, 2, 199);   // clipped, no harm
+    for (int x = 10; x <= 14; ++x) EXPECT_EQ(pixel(x, 10), 2);
+    EXPECT_EQ(pixel(9, 10), 0);
+    EXPECT_EQ(pixel(15, 10), 0);
+    for (int y = 10; y <= 14; ++y) EXPECT_EQ(pixel(20, y), 2);
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(pixel(30 + i, 10 + i), 2);
+    EXPECT_EQ(pixel(2, 199), 2);
+}
+
+TEST(TextHelpers, FormatNumberRepeatCharAndCharFromCode) {
+    struct Case { int n; const char* text; };
+    for (const Case& c : {Case{0, " 0"}, Case{7, " 7"}, Case{1200, " 1200"}, Case{-3, "-3"}})
+        EXPECT_EQ(formatNumber(c.n), c.text);
+    EXPECT_EQ(repeatChar(3, '\xdb'), "\xdb\xdb\xdb");
+    EXPECT_EQ(repeatChar(0, 'x'), "");
+    EXPECT_EQ(repeatChar(-2, 'x'), "");
+    EXPECT_EQ(charFromCode(27), "\x1b");
+    EXPECT_EQ(charFromCode(219), "\xdb");
+}
+
+TEST_F(PageFixture, AMissingOrBrokenPictureDrawsNothingAfterOneWarning) {
+    std::FILE* f = std::fopen(folder.file("broken.gif").c_str(), "wb");
+    std::fputs("GIF89a, but nothing after", f);
+    std::fclose(f);
+    for (const char* path : {"KORVELL/menu/none.gif", "broken.gif"}) {
+        ::testing::internal::CaptureStderr();
+        ImageHandle first = platform.loadImage(path);
+        platform.drawImage(first, 0, 0);
+        platform.drawImageMirrored(first, 39, 0, 0, 79);
+        platform.drawImageStretched(platform.loadImageWithPalette(path));
+        platform.setScreenMode(13);
+        platform.drawImage(platform.loadImage(path), 0, 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        PageSnapshot p = platform.currentPage();
+        EXPECT_TRUE(std::all_of(p.pixels.begin(), p.pixels.end(), [](std::uint8_t v) { return v == 0; }));
+        EXPECT_TRUE(platform.missingFiles().contains(path));
+    }
+}
+
+TEST_F(PageFixture, PresentedPageIsWrittenAsPng) {
+    platform.setScreenMode(7);
+    platform.printAt(1, 1, "Hi");
+    platform.setTextColour(12);
+    platform.drawLine(0, 199, 319, 199);
+    platform.presentPage();
+    platform.clearScreen();   // after presenting: not in the picture
+    ASSERT_TRUE(platform.writePresentedPng(folder.file("page.png")));
+    std::string why;
+    auto back = decodeImageFile(folder.file("page.png"), why);
+    ASSERT_TRUE(back) << why;
+    ASSERT_EQ(back->width, 320);
+    ASSERT_EQ(back->height, 200);
+    EXPECT_EQ(back->colours[199 * 320 + 5], (Rgb{255, 85, 85}));
+    const PageSnapshot& shown = platform.presented();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(back->colours[static_cast<std::size_t>(y * 320 + x)], shown.colourAt(x, y));
+    EXPECT_EQ(platform.presentCount(), 1);
+}
+
+}  // namespace
+}  // namespace korvell
