@@ -1,21 +1,28 @@
 #include "fighter/FighterStages.h"
 
-// Placeholder stages: each hands over to the next entry point until the
-// fighters' own logic is written.
+#include "fighter/Chains.h"
+#include "fighter/Input.h"
+#include "fighter/MoveChooser.h"
+#include "fighter/Spacing.h"
+
+// Each fighter's update stages; the work is written once, for either fighter.
 namespace korvell {
 
-Entry fighterABusyGate(Game&) { return Entry::FighterAInput; }
-Entry fighterAInput(Game&) { return Entry::FighterANeutralCheck; }
-Entry fighterANeutralCheck(Game&) { return Entry::FighterAMoveChooser; }
-Entry fighterAMoveChooser(Game&) { return Entry::FighterAStateDispatch; }
-Entry fighterAStateDispatch(Game&) { return Entry::FighterAUpdateEnd; }
+Entry fighterABusyGate(Game& game) { return busyGate(game, Who::A); }
+Entry fighterAInput(Game& game) { return playerInput(game, Who::A); }
+Entry fighterANeutralCheck(Game& game) { return neutralCheck(game, Who::A); }
+Entry fighterAMoveChooser(Game& game) { return moveChooser(game, Who::A); }
+Entry fighterAStateDispatch(Game& game) { return dispatch(game, Who::A); }
 
-Entry fighterBBusyGate(Game&) { return Entry::FighterBInput; }
-Entry fighterBInput(Game&) { return Entry::ComputerOpponent; }
-Entry fighterBNeutralCheck(Game&) { return Entry::FighterBMoveChooser; }
-Entry fighterBMoveChooser(Game&) { return Entry::FighterBStateDispatch; }
-Entry fighterBStateDispatch(Game&) { return Entry::FighterBUpdateEnd; }
+Entry fighterBBusyGate(Game& game) { return busyGate(game, Who::B); }
+Entry fighterBInput(Game& game) { return playerInput(game, Who::B); }
+Entry fighterBNeutralCheck(Game& game) { return neutralCheck(game, Who::B); }
+Entry fighterBMoveChooser(Game& game) { return moveChooser(game, Who::B); }
+Entry fighterBStateDispatch(Game& game) { return dispatch(game, Who::B); }
 
-Entry fighterSpacing(Game&) { return Entry::HeadFlight; }
+Entry fighterSpacing(Game& game) {
+    keepApart(game);
+    return Entry::HeadFlight;
+}
 
 }  // namespace korvell
