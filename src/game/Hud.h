@@ -1,0 +1,22 @@
+#pragma once
+// The HUD on the stage picture's top rows: both scores, the guardian number or
+// the round timer, the energy pips, and the version text while V is held.
+
+namespace korvell {
+
+struct Game;
+
+namespace hud {
+constexpr int white = 15;       // palette entry the round set-up makes white
+constexpr int fieldRow = 6;     // row of the score, level and timer fields
+constexpr char block = '\xdb';  // character 219, a full block
+constexpr const char* versionText = "QZ VERSION";
+constexpr const char* releaseYear = "2026";
+}  // namespace hud
+
+// Every frame, after the back layer and the round-end wait: erases and prints
+// the fields, paints the sorcerer-round overlays, runs the round timer, erases
+// the pips of the energy lost and prints the version text.
+void drawHud(Game& game);
+
+}  // namespace korvell

@@ -1,0 +1,81 @@
+#include "game/StageLayers.h"
+
+#include "game/Game.h"
+#include "game/Hud.h"
+
+namespace korvell {
+
+namespace {
+
+constexpr int stripTop = 96;  // the back layer and the tree layers start here
+
+// The left trees show while something stands near the left edge; their clear
+// colour is the stage palette's nearest to pure red.
+void drawLeftTrees(Game& game) {
+    if (!(game.gnome.gnomeX < 40 || game.A.posX < 7 || game.B.posX < 7)) return;
+    Platform& p = game.platform;
+    const ImageHandle trees = game.images.leftTreesImg;
+    p.setClearColour(trees, p.nearestColourIndex(255, 0, 0));
+    p.drawImage(trees, 0, stripTop);
+}
+
+void drawRightTrees(Game& game) {
+    if (!(game.head.headX > 263 || game.B.posX > 30 || game.A.posX > 30 || game.gnome.gnomeX > 256)) return;
+    game.platform.drawImage(game.images.rightTreesImg, 272, stripTop);
+}
+
+// The fireball's picture at each column it flies through.
+const char* fireballPicture(int column) {
+    switch (column) {
+        case 26:
+        case 17:
+        case 9: return "KORVELL/sprites/feu1.gif";
+        case 23:
+        case 14: return "KORVELL/sprites/feu2.gif";
+        case 20:
+        case 11: return "KORVELL/sprites/feu3.gif";
+        default: return nullptr;
+    }
+}
+
+// Drawn while it flies left of the sorcerer; parked behind him it is not.
+void drawFireball(Game& game) {
+    const int column = game.B.blade.col;
+    const bool flying = game.B.posX - 1 > column && game.round.gameStatus == GameStatus::encours &&
+                        game.match.sorcererState == SorcererState::oui;
+    if (!flying) return;
+    game.fireball.fireballX = (column - 1) * 8;
+    game.fireball.fireballY = (game.B.blade.row - 1) * 8;
+    const char* picture = fireballPicture(column);
+    if (picture == nullptr) return;
+    Platform& p = game.platform;
+    game.blood.effectImg = p.loadImage(picture);
+    p.drawImage(game.blood.effectImg, game.fireball.fireballX, game.fireball.fireballY);
+}
+
+// In the print mode the HUD left (filling the background around the letters).
+void drawEndOfGameText(Game& game) {
+    Platform& p = game.platform;
+    const GameStatus status = game.round.gameStatus;
+    if (status == GameStatus::gagne) {
+        p.setTextColour(hud::white);
+        p.printAt(18, 10, "THANKS BIG BOY");
+    }
+    if (game.A.state == State::sorcierFINI && status == GameStatus::perdu) {
+        p.setTextColour(hud::white);
+        p.printAt(18, 12, "YOUR END HAS COME");
+    }
+}
+
+}  // namespace
+
+void drawBackLayer(Game& game) { game.platform.drawImage(game.images.backLayerImg, 48, stripTop); }
+
+void drawForeground(Game& game) {
+    drawLeftTrees(game);
+    drawRightTrees(game);
+    drawFireball(game);
+    drawEndOfGameText(game);
+}
+
+}  // namespace korvell

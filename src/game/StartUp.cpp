@@ -1,0 +1,60 @@
+// Start-up, the title screen and the end of the program.
+#include "game/Game.h"
+#include "game/Stages.h"
+#include "game/Theme.h"
+
+namespace korvell {
+
+namespace {
+constexpr int menuScreenMode = 13;
+constexpr int splashSeconds = 4;
+}  // namespace
+
+SoundHandle theme(Game& game) {
+    if (game.options.themeHandle == 0) {
+        game.options.themeHandle = game.platform.openSound("KORVELL/sound/theme.ogg", "sync");
+    }
+    return game.options.themeHandle;
+}
+
+Entry startUp(Game& game) {
+    Platform& p = game.platform;
+    p.setScreenMode(menuScreenMode);
+    p.setWindowTitle("GRULM VANTH KORVELL");
+    p.setWindowIcon(p.loadImage("KORVELL/menu/icone.gif"));
+
+    game.options.fullScreenOn = Flag::non;
+    game.options.musicOn = Flag::non;
+    game.options.creditsThemeOn = Flag::non;
+    game.match.scoreA = 0;
+    game.match.scoreB = 0;
+
+    game.images.pictureImg = p.loadImage("KORVELL/menu/plok.gif");
+    p.drawImageStretched(game.images.pictureImg);
+    p.presentPage();
+    p.waitSeconds(splashSeconds);  // a key ends the splash early
+    return Entry::TitleScreen;
+}
+
+// Also shown again after the display options switch to full screen. With the
+// music option on, the theme is already looping and goes on through it.
+Entry titleScreen(Game& game) {
+    Platform& p = game.platform;
+    p.setScreenMode(menuScreenMode);
+    game.images.pictureImg = p.loadImage("KORVELL/menu/titre.gif");
+    p.drawImageStretched(game.images.pictureImg);
+
+    const bool playsTheme = game.options.musicOn == Flag::non;
+    if (playsTheme) p.loopSound(theme(game));
+    p.presentPage();
+    p.waitForKey();
+    if (playsTheme) p.stopSound(theme(game));
+    return Entry::MainMenu;
+}
+
+Entry programExit(Game& game) {
+    game.platform.endProgram();  // does not return
+    return Entry::ProgramExit;
+}
+
+}  // namespace korvell
