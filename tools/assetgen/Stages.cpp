@@ -1,4 +1,712 @@
+// The four fight stages, their three layers each and the two-player banner.
+//
+// A stage is data: a 16-colour palette and a list of shapes painted back to
+// front (sky, far ridges, middle ground, floor, the foreground pieces at the
+// edges), then the HUD plates on top. The layers are exact crops of the
+// finished picture, so repainting them every frame shows the picture as it
+// stands, and the foreground pieces at the edges hide whatever walks there.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <variant>
+
 #include "assetgen/Assets.h"
+#include "assetgen/Paint.h"
+#include "assetgen/PixelFont.h"
+
 namespace assetgen {
-void generateStages(AssetWriter&) {}
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// --- shapes -------------------------------------------------------------------
+
+struct Band {   // full-width rows y0..y1
+    int y0, y1;
+    Fill fill;
+};
+struct Glow {   // a soft dithered light disc: sun, halo
+    double cx, cy, r;
+    Ramp ramp;
+    double strength = 1;
+};
+struct Ridge {   // a skyline of hills or mesas, filled down to bottomY
+    int baseY, bottomY;
+    double amplitude, wavelength;
+    int terraces;   // 0: rolling hills; n: flat-topped mesas in n levels
+    std::uint32_t seed;
+    Fill fill;
+    int rim = -1;   // a lit one-pixel crest
+};
+struct Blob {
+    double cx, cy, rx, ry;
+    Fill fill;
+};
+struct Poly {
+    Points points;
+    Fill fill;
+    double jag = 0;   // how far the edges wander off the straight line, in pixels
+};
+struct Box {
+    int x0, y0, x1, y1;
+    Fill fill;
+};
+struct Tree {   // a trunk that forks into branches
+    double x, y, height, thickness, lean;
+    int depth;
+    std::uint32_t seed;
+    Fill fill;
+};
+struct Cracks {   // short jagged dark lines over the ground
+    int x0, y0, x1, y1, count;
+    std::uint32_t seed;
+    std::uint8_t dark, light;
+};
+struct Specks {   // scattered pixels or upright blades (height > 1)
+    int x0, y0, x1, y1, count;
+    std::uint32_t seed;
+    Ramp colours;
+    int height = 1;
+};
+struct Tiles {   // a floor of square tiles in perspective
+    int yTop, yBottom;
+    double horizonY, vanishX, tileSize;
+    Fill a, b;
+};
+struct Bricks {   // mortar joints over a wall
+    int x0, y0, x1, y1, w, h;
+    std::uint8_t mortar, light;
+};
+struct Crowd {   // tiers of spectators
+    int x0, y0, x1, y1;
+    std::uint32_t seed;
+    Ramp clothes;
+    std::uint8_t skin, shade;
+};
+struct Drape {   // hanging cloth with vertical folds
+    int x, yTop, yBottom, width;
+    Fill fill;
+};
+
+struct Grove {   // a row of upright trunks between x0 and x1
+    int x0, x1, yTop, yBottom, count, widthMin, widthMax;
+    std::uint32_t seed;
+    Fill fill;
+};
+struct Foliage {   // clumps of leaves
+    int x0, y0, x1, y1, count, radiusMin, radiusMax;
+    std::uint32_t seed;
+    Fill fill;
+};
+struct Haze {   // a sparse dithered veil of light over what is there (light shafts, shadows)
+    Points points;
+    Ramp ramp;
+    double strength;
+};
+
+using Shape = std::variant<Band, Glow, Ridge, Blob, Poly, Box, Tree, Cracks, Specks, Tiles, Bricks, Crowd, Drape, Grove,
+                           Foliage, Haze>;
+
+struct Hud {
+    Fill frame;          // the bevelled frames around the pip and score plates
+    Ramp pip;            // dark, mid, light, glint
+};
+
+struct StageArt {
+    std::string name;
+    std::vector<Colour> palette;   // 16 entries
+    std::uint8_t erase;            // the HUD's background entry
+    std::uint8_t seeThrough;       // pure red: the tree layers' see-through colour
+    Hud hud;
+    std::vector<Shape> shapes;
+};
+
+// --- painting -------------------------------------------------------------------
+
+constexpr int W = 320, H = 200;
+
+void draw(Picture& p, const Band& s) {
+    Mask m(W, H);
+    m.rect(0, s.y0, W - 1, s.y1);
+    paint(p, m, s.fill, static_cast<std::uint32_t>(s.y0));
 }
+
+void draw(Picture& p, const Glow& s) {
+    for (int y = static_cast<int>(s.cy - s.r); y <= static_cast<int>(s.cy + s.r); ++y)
+        for (int x = static_cast<int>(s.cx - s.r); x <= static_cast<int>(s.cx + s.r); ++x) {
+            const double t = 1 - std::hypot(x + 0.5 - s.cx, y + 0.5 - s.cy) / s.r;
+            if (t > 0 && p.inside(x, y) && t * s.strength > bayer(x, y)) p.at(x, y) = pickShade(s.ramp, t, x, y);
+        }
+}
+
+double ridgeHeight(const Ridge& s, int x) {
+    double n = fractalNoise(x / s.wavelength, 0.5, s.seed, 3);
+    if (s.terraces > 0) {
+        const double q = n * s.terraces * 1.6;
+        const double f = std::clamp((q - std::floor(q) - 0.75) / 0.25, 0.0, 1.0);
+        n = (std::floor(q) + f) / (s.terraces * 1.6);
+    }
+    return s.baseY - s.amplitude * (n * 2 - 0.6);
+}
+
+void draw(Picture& p, const Ridge& s) {
+    Mask m(W, H);
+    for (int x = 0; x < W; ++x) {
+        const int top = static_cast<int>(std::lround(ridgeHeight(s, x)));
+        m.rect(x, top, x, s.bottomY);
+    }
+    paint(p, m, s.fill, s.seed);
+    if (s.rim < 0) return;
+    for (int x = 0; x < W; ++x) {
+        const int top = static_cast<int>(std::lround(ridgeHeight(s, x)));
+        if (p.inside(x, top)) p.at(x, top) = static_cast<std::uint8_t>(s.rim);
+    }
+}
+
+void draw(Picture& p, const Blob& s) {
+    Mask m(W, H);
+    m.ellipse(s.cx, s.cy, s.rx, s.ry);
+    paint(p, m, s.fill, static_cast<std::uint32_t>(s.cx * 7 + s.cy));
+}
+
+bool onFrame(const std::pair<double, double>& a, const std::pair<double, double>& b) {
+    return (a.first <= 0 && b.first <= 0) || (a.first >= W - 1 && b.first >= W - 1) || (a.second <= 0 && b.second <= 0) ||
+           (a.second >= H - 1 && b.second >= H - 1);
+}
+
+// The outline with every edge cut into short steps pushed in and out by
+// noise, so rock and bark edges look broken rather than ruled. Edges along
+// the picture's frame stay straight.
+Points jagged(const Points& points, double jag, std::uint32_t seed) {
+    if (jag <= 0) return points;
+    Points out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& a = points[i];
+        const auto& b = points[(i + 1) % points.size()];
+        out.push_back(a);
+        if (onFrame(a, b)) continue;
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        const int steps = static_cast<int>(length / 3);
+        for (int k = 1; k < steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const double push = (fractalNoise((a.first + b.first * 3 + k * 3.0) / 5.0, a.second / 7.0, seed, 2) - 0.5) * 2 * jag;
+            out.push_back({a.first + (b.first - a.first) * t - (b.second - a.second) / length * push,
+                           a.second + (b.second - a.second) * t + (b.first - a.first) / length * push});
+        }
+    }
+    return out;
+}
+
+void draw(Picture& p, const Poly& s) {
+    Mask m(W, H);
+    const auto seed = static_cast<std::uint32_t>(s.points.size() * 31 + static_cast<std::size_t>(s.points[0].first));
+    m.polygon(jagged(s.points, s.jag, seed));
+    paint(p, m, s.fill, seed);
+}
+
+void draw(Picture& p, const Grove& s) {
+    Rng rng(s.seed);
+    for (int i = 0; i < s.count; ++i) {
+        const int x = s.x0 + rng.below(s.x1 - s.x0 + 1);
+        const int w = s.widthMin + rng.below(s.widthMax - s.widthMin + 1);
+        const int top = s.yTop - rng.below(20), bottom = s.yBottom + rng.below(4);
+        Mask m(W, H);
+        m.polygon({{x - w / 2.0, top}, {x + w / 2.0, top}, {x + w / 2.0 + 1, bottom - 3}, {x + w / 2.0 + 3, bottom},
+                   {x - w / 2.0 - 3, bottom}, {x - w / 2.0 - 1, bottom - 3}});
+        paint(p, m, s.fill, s.seed + static_cast<std::uint32_t>(i));
+    }
+}
+
+void draw(Picture& p, const Foliage& s) {
+    Rng rng(s.seed);
+    for (int i = 0; i < s.count; ++i) {
+        const double x = s.x0 + rng.below(s.x1 - s.x0 + 1), y = s.y0 + rng.below(s.y1 - s.y0 + 1);
+        const double r = s.radiusMin + rng.below(s.radiusMax - s.radiusMin + 1);
+        Mask m(W, H);
+        m.ellipse(x, y, r * 1.3, r);
+        paint(p, m, s.fill, s.seed + static_cast<std::uint32_t>(i));
+        // A few leaf flecks break the clump's round edge.
+        for (int k = 0; k < static_cast<int>(r) * 3; ++k) {
+            const double a = rng.range(0, 6.2832), d = r * rng.range(0.8, 1.15);
+            const int fx = static_cast<int>(x + std::cos(a) * d * 1.3), fy = static_cast<int>(y + std::sin(a) * d);
+            if (p.inside(fx, fy)) p.at(fx, fy) = pickShade(s.fill.ramp, s.fill.top - 0.1 * std::sin(a), fx, fy);
+        }
+    }
+}
+
+void draw(Picture& p, const Haze& s) {
+    Mask m(W, H);
+    m.polygon(s.points);
+    if (m.empty()) return;
+    for (int y = m.y0(); y <= m.y1(); ++y)
+        for (int x = m.x0(); x <= m.x1(); ++x)
+            if (m.has(x, y) && bayer(x + 3, y + 5) < s.strength)
+                p.at(x, y) = pickShade(s.ramp, 1 - static_cast<double>(y - m.y0()) / std::max(1, m.y1() - m.y0()), x, y);
+}
+
+void draw(Picture& p, const Box& s) {
+    Mask m(W, H);
+    m.rect(s.x0, s.y0, s.x1, s.y1);
+    paint(p, m, s.fill, static_cast<std::uint32_t>(s.x0 * 13 + s.y0));
+}
+
+void branch(Mask& m, Rng& rng, double x, double y, double length, double angle, double thickness, int depth) {
+    const double x2 = x + std::sin(angle) * length, y2 = y - std::cos(angle) * length;
+    m.thickLine(x, y, x2, y2, thickness, thickness * 0.7);
+    if (depth <= 0) return;
+    const int forks = 2 + (rng.below(3) == 0 ? 1 : 0);
+    for (int i = 0; i < forks; ++i) {
+        const double spread = rng.range(0.35, 0.8) * (i % 2 == 0 ? -1 : 1);
+        branch(m, rng, x2, y2, length * rng.range(0.55, 0.75), angle + spread, thickness * 0.62, depth - 1);
+    }
+}
+
+void draw(Picture& p, const Tree& s) {
+    Mask m(W, H);
+    Rng rng(s.seed);
+    branch(m, rng, s.x, s.y, s.height * 0.45, s.lean, s.thickness, s.depth);
+    // Roots flare where the trunk meets the ground.
+    m.thickLine(s.x - s.thickness * 1.8, s.y, s.x, s.y - s.thickness * 2, 0.8, s.thickness * 0.6);
+    m.thickLine(s.x + s.thickness * 1.8, s.y, s.x, s.y - s.thickness * 2, 0.8, s.thickness * 0.6);
+    paint(p, m, s.fill, s.seed);
+}
+
+void draw(Picture& p, const Cracks& s) {
+    Rng rng(s.seed);
+    for (int i = 0; i < s.count; ++i) {
+        int x = s.x0 + rng.below(s.x1 - s.x0), y = s.y0 + rng.below(s.y1 - s.y0);
+        const int steps = 3 + rng.below(6);
+        const int reach = 2 + (y - s.y0) * 4 / std::max(1, s.y1 - s.y0);   // nearer cracks are longer
+        for (int k = 0; k < steps; ++k) {
+            const int dx = (rng.below(2) ? 1 : -1) * (1 + rng.below(reach)), dy = rng.below(3) - 1;
+            for (int j = 0; j < std::abs(dx); ++j) {
+                x += dx > 0 ? 1 : -1;
+                if (!p.inside(x, y) || !p.inside(x, y + 1)) continue;
+                p.at(x, y) = s.dark;
+                if (p.at(x, y + 1) != s.dark) p.at(x, y + 1) = s.light;
+            }
+            y += dy;
+        }
+    }
+}
+
+void draw(Picture& p, const Specks& s) {
+    Rng rng(s.seed);
+    for (int i = 0; i < s.count; ++i) {
+        const int x = s.x0 + rng.below(s.x1 - s.x0 + 1), y = s.y0 + rng.below(s.y1 - s.y0 + 1);
+        const std::uint8_t c = s.colours[static_cast<std::size_t>(rng.below(static_cast<int>(s.colours.size())))];
+        const int h = s.height > 1 ? 1 + rng.below(s.height) : 1;
+        const int leanEvery = rng.below(3) - 1;
+        for (int k = 0; k < h; ++k) {
+            const int px = x + (k >= h / 2 ? leanEvery : 0);
+            if (p.inside(px, y - k)) p.at(px, y - k) = c;
+        }
+    }
+}
+
+void draw(Picture& p, const Tiles& s) {
+    for (int y = s.yTop; y <= s.yBottom; ++y) {
+        const double depth = 200.0 / (y + 0.5 - s.horizonY);
+        const double ty = static_cast<double>(y - s.yTop) / std::max(1, s.yBottom - s.yTop);
+        for (int x = 0; x < W; ++x) {
+            const double u = (x + 0.5 - s.vanishX) * depth / 200.0 * 16.0 / s.tileSize;
+            const double v = depth * 4.0 / s.tileSize;
+            const bool dark = ((static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1) != 0;
+            const Fill& f = dark ? s.b : s.a;
+            p.at(x, y) = pickShade(f.ramp, shadeOf(f, x, y, x / double(W), ty), x, y);
+        }
+    }
+}
+
+void draw(Picture& p, const Bricks& s) {
+    for (int y = s.y0; y <= s.y1; ++y) {
+        const int row = (y - s.y0) / s.h, inRow = (y - s.y0) % s.h;
+        for (int x = s.x0; x <= s.x1; ++x) {
+            const int offset = (row % 2) * (s.w / 2);
+            const int inBrick = (x - s.x0 + offset) % s.w;
+            if (inRow == s.h - 1 || inBrick == s.w - 1) p.at(x, y) = s.mortar;
+            else if (inRow == 0 && inBrick < s.w - 2 && bayer(x, y) < 0.5) p.at(x, y) = s.light;
+        }
+    }
+}
+
+void draw(Picture& p, const Crowd& s) {
+    Rng rng(s.seed);
+    for (int y = s.y1; y >= s.y0; y -= 6) {   // front tier first, each tier behind sits higher
+        for (int x = s.x0 + rng.below(3); x <= s.x1; x += 3 + rng.below(3)) {
+            if (rng.below(7) == 0) continue;   // an empty seat
+            const std::uint8_t cloth = s.clothes[static_cast<std::size_t>(rng.below(static_cast<int>(s.clothes.size())))];
+            const int hy = y - 5 - rng.below(2);
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (p.inside(x + dx, hy + 2 + dy)) p.at(x + dx, hy + 2 + dy) = dx == 1 ? s.shade : cloth;
+            if (p.inside(x, hy)) p.at(x, hy) = s.skin;
+            if (p.inside(x, hy + 1)) p.at(x, hy + 1) = s.skin;
+            if (p.inside(x - 1, hy + 1)) p.at(x - 1, hy + 1) = s.skin;
+        }
+    }
+}
+
+void draw(Picture& p, const Drape& s) {
+    Mask m(W, H);
+    for (int x = s.x; x < s.x + s.width; ++x) {
+        const double t = (x - s.x + 0.5) / s.width;
+        const int hem = s.yBottom - static_cast<int>(std::lround(std::abs(t - 0.5) * 10));   // a pointed hem
+        m.rect(x, s.yTop, x, hem);
+    }
+    Fill f = s.fill;
+    for (int y = m.y0(); y <= m.y1(); ++y)
+        for (int x = m.x0(); x <= m.x1(); ++x) {
+            if (!m.has(x, y)) continue;
+            const bool edge = !m.has(x - 1, y) || !m.has(x + 1, y) || !m.has(x, y + 1);
+            if (edge && f.outline >= 0) {
+                p.at(x, y) = static_cast<std::uint8_t>(f.outline);
+                continue;
+            }
+            const double fold = std::sin((x - s.x) * 6.2832 / 7.0 + 0.6) * 0.3;
+            const double ty = static_cast<double>(y - s.yTop) / std::max(1, s.yBottom - s.yTop);
+            p.at(x, y) = pickShade(f.ramp, shadeOf(f, x, y, (x - s.x) / double(s.width), ty) + fold, x, y);
+        }
+}
+
+// --- the HUD plates ---------------------------------------------------------
+
+// One energy pip inside its 8x8 cell: a small lit gem.
+constexpr const char* pipShape[8] = {
+    "........", ".mmmmm..", "mlwlmmd.", "mllmmmd.", "mlmmmdd.", "mmmmddd.", ".ddddd..", "........",
+};
+
+void framePlate(Picture& p, int x0, int y0, int x1, int y1, const Hud& hud, std::uint8_t erase) {
+    Mask frame(W, H);
+    frame.rect(x0 - 3, std::max(0, y0 - 3), x1 + 3, y1 + 3);
+    paint(p, frame, hud.frame);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) p.at(x, y) = erase;
+}
+
+void drawHud(Picture& p, const StageArt& s) {
+    // The pip plates: rows 1-2, columns 2-7 and 34-39.
+    framePlate(p, 8, 0, 55, 15, s.hud, s.erase);
+    framePlate(p, 264, 0, 311, 15, s.hud, s.erase);
+    // The score, guardian and timer fields: row 6, columns 12-28.
+    framePlate(p, 88, 40, 231, 47, s.hud, s.erase);
+    for (int cell = 0; cell < 12; ++cell) {
+        const int cx = (cell % 6) * 8, cy = (cell / 6) * 8;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const char c = pipShape[y][x];
+                if (c == '.') continue;
+                const std::uint8_t index = s.hud.pip[c == 'd' ? 0 : c == 'm' ? 1 : c == 'l' ? 2 : 3];
+                p.at(8 + cx + x, cy + y) = index;
+                p.at(264 + cx + x, cy + y) = index;
+            }
+    }
+}
+
+Picture paintStage(const StageArt& s) {
+    Picture p(W, H, s.palette, s.erase);
+    for (const Shape& shape : s.shapes) std::visit([&](const auto& each) { draw(p, each); }, shape);
+    drawHud(p, s);
+    return p;
+}
+
+// --- the stages ---------------------------------------------------------------
+
+Fill ramp(Ramp r, double top, double bottom) {
+    Fill f;
+    f.ramp = std::move(r);
+    f.top = top, f.bottom = bottom;
+    return f;
+}
+
+Fill with(Fill f, double cylinder, double ball, double noise, double noiseScale, double noiseScaleY, int outline) {
+    f.cylinder = cylinder, f.ball = ball, f.noise = noise, f.noiseScale = noiseScale, f.noiseScaleY = noiseScaleY;
+    f.outline = outline;
+    return f;
+}
+
+Fill lit(Fill f, std::vector<Fill::Light> lights) {
+    f.lights = std::move(lights);
+    return f;
+}
+
+Fill rock(Fill f, double strata) {
+    f.strata = strata;
+    return f;
+}
+
+// An arch: straight sides from yBottom up to the spring line, a half circle over it.
+Points arch(double x0, double x1, double yTop, double yBottom) {
+    const double r = (x1 - x0) / 2, cx = (x0 + x1) / 2, spring = yTop + r;
+    Points p{{x0, yBottom}, {x0, spring}};
+    for (int k = 1; k < 12; ++k) {
+        const double a = 3.14159265 * k / 12;
+        p.push_back({cx - std::cos(a) * r, spring - std::sin(a) * r});
+    }
+    p.push_back({x1, spring});
+    p.push_back({x1, yBottom});
+    return p;
+}
+
+Points mirrored(const Points& points) {
+    Points out;
+    for (const auto& [x, y] : points) out.push_back({W - 1 - x, y});
+    return out;
+}
+
+void add(std::vector<Shape>& shapes, std::vector<Shape> more) {
+    for (Shape& s : more) shapes.push_back(std::move(s));
+}
+
+StageArt plaine() {
+    // 0 night, 1-3 dusk purples, 4-6 sunset oranges, 7-10 earth, 11-12 rock, 13 high sky, 14 see-through, 15 white
+    StageArt s{"plaine",
+               {{16, 12, 20}, {40, 28, 52}, {76, 48, 76}, {124, 72, 84}, {188, 104, 72}, {232, 156, 88}, {248, 212, 140},
+                {52, 34, 28}, {92, 60, 40}, {140, 96, 56}, {192, 144, 88}, {112, 74, 60}, {164, 112, 80}, {26, 22, 48},
+                {255, 0, 0}, {255, 255, 255}},
+               0, 14, {}, {}};
+    s.hud = {with(ramp({0, 7, 11, 12}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {4, 5, 6, 15}};
+    const Fill spire = rock(with(ramp({0, 7, 11, 8, 12, 9}, 0.55, 0.3), 0.9, 0, 0.35, 14, 4, 0), 0.18);
+    const Fill boulder = with(ramp({0, 7, 11, 12, 9}, 0.5, 0.4), 0, 1.0, 0.2, 5, 0, 0);
+    s.shapes = {
+        Band{0, 130, lit(ramp({13, 1, 2, 3, 4, 5, 6}, 0.0, 1.0), {{206, 104, 90, 0.35}})},
+        Specks{0, 0, 319, 40, 34, 11, {2, 3, 15}},
+        Blob{206, 102, 13, 13, ramp({5, 6, 15}, 0.9, 0.5)},
+        Ridge{96, 140, 24, 54, 3, 7, with(ramp({1, 2, 3}, 0.75, 0.15), 0, 0, 0.25, 5, 2, -1), 3},
+        Ridge{120, 140, 9, 30, 0, 19, with(ramp({0, 1, 7, 8}, 0.7, 0.3), 0, 0, 0.3, 4, 2, -1), 8},
+        // A ruined wall on the middle ridge.
+        Poly{{{150, 124}, {150, 106}, {154, 104}, {156, 110}, {160, 100}, {163, 108}, {166, 108}, {166, 124}},
+             ramp({0, 1}, 0.6, 0.3)},
+        Poly{arch(154, 162, 112, 124), ramp({3, 4}, 0.3, 0.6)},
+        Tree{118, 131, 34, 2.0, 0.1, 3, 5, ramp({0}, 0, 0)},
+        Tree{236, 128, 22, 1.4, -0.15, 3, 9, ramp({0}, 0, 0)},
+        Band{128, 199, with(ramp({7, 8, 9, 10}, 0.85, 0.3), 0, 0, 0.35, 16, 3, -1)},
+        Cracks{40, 138, 280, 196, 26, 3, 7, 10},
+        Specks{0, 132, 319, 199, 160, 21, {7, 8, 10}},
+        Blob{150, 186, 10, 4, with(ramp({7, 8, 9}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0)},
+        Blob{84, 146, 6, 3, with(ramp({7, 8, 9}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0)},
+        Blob{226, 152, 5, 2, with(ramp({7, 8, 9}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0)},
+        // The left spire and its boulders.
+        Poly{{{0, 199}, {0, 44}, {5, 40}, {12, 38}, {18, 42}, {22, 50}, {27, 58}, {30, 74}, {34, 86}, {37, 100},
+              {40, 116}, {44, 132}, {46, 150}, {47, 168}, {47, 199}},
+             spire, 2.5},
+        Tree{13, 42, 30, 1.8, -0.25, 3, 31, ramp({0}, 0, 0)},
+        Blob{24, 188, 26, 13, boulder},
+        Blob{50, 193, 12, 8, boulder},
+        // The right spire, a dead tree leaning out of it, and boulders.
+        Poly{{{319, 199}, {319, 34}, {313, 30}, {305, 36}, {299, 48}, {294, 62}, {289, 80}, {284, 98}, {279, 120},
+              {275, 146}, {272, 170}, {272, 199}},
+             spire, 2.5},
+        Tree{302, 44, 38, 2.2, -0.5, 3, 41, ramp({0}, 0, 0)},
+        Blob{298, 190, 24, 12, boulder},
+        Blob{268, 194, 10, 7, boulder},
+    };
+    return s;
+}
+
+StageArt foret() {
+    // 0 black, 1 deep green, 2 the HUD's near-black, 3-6 greens, 7-10 bark and path, 11-12 mist, 13 sunlight
+    StageArt s{"foret",
+               {{6, 8, 12}, {18, 36, 30}, {8, 16, 12}, {30, 62, 42}, {54, 98, 52}, {100, 144, 60}, {172, 200, 100},
+                {38, 26, 22}, {80, 56, 38}, {126, 90, 56}, {180, 142, 90}, {46, 66, 82}, {94, 122, 124}, {218, 230, 162},
+                {255, 0, 0}, {255, 255, 255}},
+               2, 14, {}, {}};
+    s.hud = {with(ramp({2, 7, 8, 9}, 0.8, 0.3), 0, 0, 0, 0, 0, 2), {3, 5, 6, 15}};
+    const Fill bigTrunk = with(ramp({2, 7, 8, 9, 10}, 0.45, 0.35), 1.0, 0, 0.45, 3, 16, 2);
+    s.shapes = {
+        Band{0, 160, lit(ramp({1, 11, 12, 13}, 0.05, 0.4), {{164, 104, 120, 0.55}})},
+        Grove{40, 280, 20, 150, 16, 3, 6, 3, with(ramp({11, 12}, 0.3, 0.5), 0.5, 0, 0, 6, 0, -1)},
+        Haze{{{112, 0}, {140, 0}, {214, 160}, {176, 160}}, {12, 13}, 0.22},
+        Haze{{{190, 0}, {206, 0}, {262, 150}, {240, 150}}, {12, 13}, 0.16},
+        Grove{24, 296, 10, 152, 7, 8, 13, 5, with(ramp({1, 7, 8, 11}, 0.35, 0.3), 0.9, 0, 0.3, 3, 12, 1)},
+        Foliage{0, 0, 319, 26, 40, 6, 14, 8, with(ramp({1, 3, 4, 5}, 0.4, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Foliage{30, 10, 290, 40, 14, 4, 9, 9, with(ramp({1, 3, 4, 5}, 0.35, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Band{148, 199, with(ramp({1, 3, 4, 8, 5}, 0.5, 0.35), 0, 0, 0.5, 9, 3, -1)},
+        Poly{{{150, 148}, {178, 148}, {252, 199}, {70, 199}}, with(ramp({7, 8, 9, 10}, 0.75, 0.55), 0, 0, 0.35, 6, 2, -1), 3},
+        Specks{0, 150, 319, 199, 260, 13, {3, 4, 5, 1}, 4},
+        Specks{90, 160, 240, 199, 40, 17, {7, 10}},
+        Foliage{40, 148, 280, 156, 12, 3, 6, 19, with(ramp({1, 3, 4}, 0.4, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        // The two great trunks at the edges, their roots and the ferns at their feet.
+        Poly{{{0, 0}, {36, 0}, {38, 50}, {40, 110}, {42, 150}, {46, 174}, {56, 199}, {0, 199}}, bigTrunk, 2},
+        Poly{mirrored({{0, 0}, {34, 0}, {36, 50}, {39, 110}, {42, 150}, {46, 174}, {56, 199}, {0, 199}}), bigTrunk, 2},
+        Foliage{0, 178, 40, 199, 6, 5, 9, 23, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Foliage{280, 180, 319, 199, 6, 5, 9, 29, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Foliage{0, 0, 60, 22, 8, 7, 12, 37, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Foliage{260, 0, 319, 22, 8, 7, 12, 41, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+    };
+    return s;
+}
+
+std::vector<Shape> torch(double x, double y) {
+    return {
+        Box{static_cast<int>(x) - 1, static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 12, ramp({0, 9}, 0.6, 0.2)},
+        Poly{{{x - 4, y - 2}, {x + 4, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}}, with(ramp({0, 9, 10}, 0.7, 0.3), 0, 0, 0, 4, 0, -1)},
+        Blob{x, y - 7, 3, 6, ramp({13, 11, 15}, 0.9, 0.2)},
+    };
+}
+
+std::vector<Shape> pillar(int x0, int x1, const Fill& stone, const Fill& cloth, const Fill& gold) {
+    const int cx = (x0 + x1) / 2;
+    return {
+        Box{x0 + 4, 26, x1 - 4, 188, stone},
+        Box{x0, 14, x1, 25, with(ramp({0, 1, 2, 3, 4, 5}, 0.8, 0.4), 0.8, 0, 0.1, 4, 0, 0)},
+        Box{x0 + 2, 8, x1 - 2, 14, with(ramp({0, 1, 2, 3, 4, 5}, 0.7, 0.5), 0.8, 0, 0.1, 4, 0, 0)},
+        Box{x0, 186, x1, 199, with(ramp({0, 1, 2, 3, 4, 5}, 0.8, 0.3), 0.8, 0, 0.1, 4, 0, 0)},
+        Drape{cx - 11, 30, 132, 22, cloth},
+        Blob{static_cast<double>(cx), 52, 6, 6, with(gold, 0, 1, 0, 4, 0, 0)},
+        Box{cx - 11, 30, cx + 10, 33, with(gold, 0, 0, 0, 4, 0, -1)},
+    };
+}
+
+StageArt trone() {
+    // 0 the HUD's black, 1-5 stone, 6-8 crimson, 9-11 gold, 12 night blue, 13 flame
+    StageArt s{"trone",
+               {{8, 6, 12}, {26, 20, 34}, {48, 38, 58}, {78, 64, 86}, {116, 100, 116}, {168, 152, 156}, {60, 10, 26},
+                {122, 24, 44}, {186, 58, 60}, {92, 62, 26}, {170, 124, 44}, {236, 198, 94}, {30, 34, 70}, {222, 112, 32},
+                {255, 0, 0}, {255, 255, 255}},
+               0, 14, {}, {}};
+    s.hud = {with(ramp({0, 9, 10, 11}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {6, 8, 11, 15}};
+    const Fill gold = ramp({9, 10, 11}, 0.6, 0.4);
+    const Fill cloth = with(ramp({6, 7, 8}, 0.6, 0.35), 0, 0, 0, 4, 0, 0);
+    const Fill stone = with(ramp({0, 1, 2, 3, 4, 5}, 0.5, 0.4), 1.0, 0, 0.12, 3, 20, 0);
+    const std::vector<Fill::Light> torchLight{{100, 84, 44, 0.45}, {220, 84, 44, 0.45}, {160, 80, 90, 0.2}};
+    s.shapes = {
+        Band{0, 140, lit(with(ramp({0, 1, 2, 3}, 0.1, 0.5), 0, 0, 0.15, 5, 0, -1), torchLight)},
+        Bricks{0, 0, 319, 139, 16, 8, 1, 3},
+        Poly{arch(60, 90, 28, 104), ramp({2, 3, 4}, 0.5, 0.5)},
+        Poly{arch(64, 86, 32, 100), lit(ramp({12, 2, 3}, 0.0, 0.4), {{70, 44, 20, 0.3}})},
+        Poly{arch(230, 260, 28, 104), ramp({2, 3, 4}, 0.5, 0.5)},
+        Poly{arch(234, 256, 32, 100), lit(ramp({12, 2, 3}, 0.0, 0.4), {{240, 44, 20, 0.3}})},
+        Specks{66, 42, 84, 96, 6, 5, {4, 15}},
+        Specks{236, 42, 254, 96, 6, 7, {4, 15}},
+        Box{74, 32, 75, 100, ramp({2, 3}, 0.5, 0.5)},
+        Box{244, 32, 245, 100, ramp({2, 3}, 0.5, 0.5)},
+        Drape{122, 0, 112, 76, cloth},
+        Box{122, 0, 197, 5, with(gold, 0, 0, 0, 4, 0, 0)},
+        // The dais, the throne and the carpet.
+        Box{100, 130, 219, 141, with(ramp({0, 1, 2, 3, 4}, 0.7, 0.3), 0, 0, 0.1, 4, 0, 0)},
+        Box{112, 122, 207, 130, with(ramp({0, 1, 2, 3, 4, 5}, 0.75, 0.35), 0, 0, 0.1, 4, 0, 0)},
+        Box{124, 114, 195, 122, with(ramp({0, 1, 2, 3, 4, 5}, 0.8, 0.4), 0, 0, 0.1, 4, 0, 0)},
+        Poly{{{142, 34}, {160, 20}, {178, 34}, {180, 116}, {140, 116}}, with(ramp({0, 9, 10, 11}, 0.55, 0.4), 0.8, 0, 0, 4, 0, 0)},
+        Box{147, 42, 173, 96, with(ramp({6, 7, 8}, 0.6, 0.3), 0.7, 0, 0, 4, 0, 0)},
+        Box{136, 94, 183, 104, with(ramp({0, 9, 10, 11}, 0.8, 0.4), 0, 0, 0, 4, 0, 0)},
+        Box{132, 78, 140, 114, with(ramp({0, 9, 10, 11}, 0.6, 0.4), 0.8, 0, 0, 4, 0, 0)},
+        Box{180, 78, 188, 114, with(ramp({0, 9, 10, 11}, 0.6, 0.4), 0.8, 0, 0, 4, 0, 0)},
+        Blob{160, 20, 4, 4, with(gold, 0, 1, 0, 4, 0, 0)},
+        Blob{160, 58, 5, 5, with(gold, 0, 1, 0, 4, 0, 0)},
+        Tiles{141, 199, 40, 160, 22, lit(ramp({1, 2, 3, 4}, 0.35, 0.65), torchLight), ramp({0, 12, 2}, 0.3, 0.6)},
+        Poly{{{150, 114}, {169, 114}, {174, 141}, {196, 199}, {124, 199}, {145, 141}},
+             with(ramp({6, 7, 8}, 0.55, 0.4), 0, 0, 0.15, 6, 2, -1)},
+        Box{148, 114, 171, 115, gold},
+    };
+    add(s.shapes, torch(100, 84));
+    add(s.shapes, torch(220, 84));
+    add(s.shapes, pillar(0, 47, stone, cloth, gold));
+    add(s.shapes, pillar(272, 319, stone, cloth, gold));
+    return s;
+}
+
+StageArt arene() {
+    // 0 the HUD's black, 1-4 stone, 5-7 sky, 8-9 and 12 sand, 10-11 salmon (the game sets both), 13 brick
+    StageArt s{"arene",
+               {{14, 10, 10}, {44, 34, 38}, {86, 68, 64}, {134, 112, 98}, {190, 170, 144}, {62, 92, 156}, {116, 152, 204},
+                {206, 220, 232}, {140, 88, 52}, {200, 146, 92}, {255, 144, 128}, {255, 144, 128}, {236, 204, 146},
+                {100, 42, 34}, {255, 0, 0}, {255, 255, 255}},
+               0, 14, {}, {}};
+    s.hud = {with(ramp({0, 1, 2, 3, 4}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {13, 10, 12, 15}};
+    const Fill wall = with(ramp({1, 2, 3, 4}, 0.45, 0.6), 0, 0, 0.2, 6, 0, -1);
+    const Fill tower = with(ramp({0, 1, 2, 3, 4}, 0.5, 0.45), 0.9, 0, 0.15, 5, 0, 0);
+    const Fill stripe = with(ramp({13, 10}, 0.6, 0.5), 0, 0, 0, 4, 0, -1);
+    s.shapes = {
+        Band{0, 64, ramp({5, 6, 7}, 0.0, 1.0)},
+        Blob{70, 22, 26, 5, ramp({6, 7}, 0.8, 0.2)},
+        Blob{96, 18, 16, 4, ramp({6, 7, 15}, 0.9, 0.3)},
+        Blob{236, 30, 30, 5, ramp({6, 7}, 0.8, 0.2)},
+        Band{46, 118, lit(ramp({1, 2, 3}, 0.3, 0.7), {{160, 118, 140, 0.15}})},
+        Crowd{0, 58, 319, 114, 3, {3, 4, 8, 9, 13, 5, 6, 12, 1}, 10, 1},
+        // The awning over the stands: salmon and sand stripes, scalloped.
+        Band{40, 50, ramp({9}, 0.5, 0.5)},
+        Bricks{0, 40, 319, 50, 12, 11, 10, 10},
+        Poly{{{0, 50}, {319, 50}, {319, 53}, {0, 53}}, ramp({13}, 0, 0)},
+        // The emperor's box in the middle of the stands.
+        Box{134, 60, 185, 112, with(ramp({1, 2, 3, 4}, 0.35, 0.7), 0, 0, 0, 4, 0, 0)},
+        Poly{{{128, 60}, {191, 60}, {184, 52}, {135, 52}}, with(ramp({13, 10}, 0.3, 0.9), 0, 0, 0, 4, 0, 0)},
+        Box{140, 68, 179, 98, ramp({0, 1}, 0.3, 0.8)},
+        Blob{160, 82, 4, 5, ramp({13, 10}, 0.5, 0.5)},
+        Box{155, 86, 165, 98, ramp({13, 8, 9}, 0.3, 0.6)},
+        // The arena wall with its gates.
+        Box{0, 112, 319, 142, wall},
+        Bricks{0, 112, 319, 142, 14, 6, 1, 4},
+        Box{0, 112, 319, 114, ramp({3, 4}, 0.8, 0.8)},
+        Poly{arch(68, 92, 118, 142), ramp({0, 1}, 0.2, 0.6)},
+        Poly{arch(228, 252, 118, 142), ramp({0, 1}, 0.2, 0.6)},
+        Box{70, 130, 90, 142, ramp({1, 13, 8}, 0.2, 0.5)},
+        Box{230, 130, 250, 142, ramp({1, 13, 8}, 0.2, 0.5)},
+        Band{143, 199, with(ramp({8, 9, 12}, 0.5, 0.75), 0, 0, 0.3, 14, 2, -1)},
+        Haze{{{0, 143}, {319, 143}, {319, 150}, {0, 154}}, {8}, 0.5},
+        Specks{0, 150, 319, 199, 120, 9, {8, 12, 13}},
+        // The gate towers at the edges, hung with banners.
+        Poly{{{0, 30}, {8, 30}, {8, 24}, {16, 24}, {16, 30}, {26, 30}, {26, 24}, {34, 24}, {34, 30}, {46, 30}, {47, 199}, {0, 199}},
+             tower},
+        Bricks{0, 32, 46, 199, 12, 8, 0, 3},
+        Poly{{{272, 30}, {284, 30}, {284, 24}, {292, 24}, {292, 30}, {302, 30}, {302, 24}, {310, 24}, {310, 30}, {319, 30}, {319, 199}, {272, 199}},
+             tower},
+        Bricks{273, 32, 319, 199, 12, 8, 0, 3},
+        Drape{12, 40, 128, 22, stripe},
+        Drape{286, 40, 128, 22, stripe},
+        Box{12, 40, 33, 43, ramp({0, 9, 12}, 0.6, 0.6)},
+        Box{286, 40, 307, 43, ramp({0, 9, 12}, 0.6, 0.6)},
+    };
+    return s;
+}
+
+// --- writing ----------------------------------------------------------------
+
+Picture crop(const Picture& p, int x0, int y0, int w, int h) {
+    Picture c(w, h, p.palette);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) c.at(x, y) = p.at(x0 + x, y0 + y);
+    return c;
+}
+
+// The layers' rows: from the top of the fighters' box to the last row that
+// anything moving reaches.
+constexpr int layerTop = 96, layerHeight = 96;
+
+void writeStage(AssetWriter& out, const StageArt& art) {
+    const Picture picture = paintStage(art);
+    const std::string base = "stage/" + art.name;
+    out.picture(base + ".gif", picture);
+    out.picture(base + "FOND.gif", crop(picture, 48, layerTop, 224, layerHeight));
+    Picture left = crop(picture, 0, layerTop, 48, layerHeight);
+    left.transparent = art.seeThrough;
+    out.picture(base + "ARBREG.gif", left);
+    Picture right = crop(picture, 272, layerTop, 48, layerHeight);
+    right.transparent = art.seeThrough;
+    out.picture(base + "ARBRED.gif", right);
+}
+
+// "2PLR" on a small framed plate. The top rows are see-through: the back
+// layer repaints them every frame, so the plate sits on the rows below it.
+Picture twoPlayerBanner() {
+    Picture p(26, 12, {{255, 0, 0}, {0, 0, 0}, {255, 255, 255}, {150, 150, 150}, {230, 180, 60}}, 0);
+    p.transparent = 0;
+    for (int y = 5; y < 12; ++y)
+        for (int x = 0; x < 26; ++x) {
+            const bool border = y == 5 || y == 11 || x == 0 || x == 25;
+            const bool corner = (y == 5 || y == 11) && (x == 0 || x == 25);
+            if (!corner) p.at(x, y) = border ? 4 : 1;
+        }
+    smallFont().forEachPixel("2PLR", 6, 6, 1, [&](int x, int y) { p.at(x, y) = 2; });
+    return p;
+}
+
+}  // namespace
+
+void generateStages(AssetWriter& out) {
+    for (const StageArt& art : {plaine(), foret(), trone(), arene()}) writeStage(out, art);
+    out.picture("stage/2PLR.gif", twoPlayerBanner());
+}
+
+}  // namespace assetgen
