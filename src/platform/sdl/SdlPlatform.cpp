@@ -1,7 +1,433 @@
+// The real window. The main thread owns the window, the renderer, the pads
+// and the event pump; the game runs on a thread of its own and talks to the
+// main thread through two small mailboxes: SharedInput (keys, pads, the
+// window closing) and WindowMail (the newest page and window requests).
 #include "platform/sdl/SdlPlatform.h"
 
-namespace korvell {
+#include <SDL.h>
 
-int SdlPlatform::run(const std::function<void(Platform&)>&) { return 0; }
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/RateLimiter.h"
+#include "platform/SharedInput.h"
+#include "platform/Warnings.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlSound.h"
+
+namespace korvell {
+namespace {
+
+// Thrown by endProgram on the game thread; run() returns its status.
+struct ProgramExit {
+    int status = 0;
+};
+
+struct Icon {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgba;
+};
+
+// What the game thread hands to the main thread. The game only ever writes,
+// the main thread takes; `wake` nudges the event pump when something is new.
+class WindowMail {
+public:
+    void post(const std::function<void(WindowMail&)>& write) {
+        {
+            std::lock_guard lock(mutex_);
+            write(*this);
+        }
+        wake();
+    }
+    template <typename F>
+    void take(F&& read) {
+        std::lock_guard lock(mutex_);
+        read(*this);
+    }
+    void wake() {
+        if (!wakePending_.exchange(true)) {
+            SDL_Event event{};
+            event.type = SDL_USEREVENT;
+            SDL_PushEvent(&event);
+        }
+    }
+    void woken() { wakePending_ = false; }
+
+    std::vector<std::uint32_t> page = std::vector<std::uint32_t>(screenWidth * screenHeight);
+    std::uint64_t pageNumber = 0;
+    std::optional<std::string> title;
+    std::optional<Icon> icon;
+    std::optional<bool> fullScreen;
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> wakePending_{false};
+};
+
+std::uint32_t xrgb(const Rgb& c) { return 0xff000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
+
+// --- the game thread's side ----------------------------------------------------------
+
+class GamePlatform : public Platform {
+public:
+    GamePlatform(const std::string& root, Warnings& warnings, SharedInput& input, WindowMail& mail, SdlSound& sound)
+        : canvas_(root, warnings), input_(input), mail_(mail), sound_(sound) {}
+
+    void setScreenMode(int mode) override { canvas_.setScreenMode(mode); }
+    void clearScreen() override { canvas_.clearScreen(); }
+
+    // Turns the page into colours here, so the main thread only copies.
+    void presentPage() override {
+        input_.throwIfClosed();
+        const PageSnapshot& page = canvas_.page();
+        std::array<std::uint32_t, 256> colours{};
+        for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = xrgb(page.palette[i]);
+        for (std::size_t i = 0; i < page.pixels.size(); ++i) converted_[i] = colours[page.pixels[i]];
+        mail_.post([&](WindowMail& mail) {
+            mail.page.swap(converted_);
+            ++mail.pageNumber;
+        });
+    }
+
+    void setWindowTitle(const std::string& title) override {
+        mail_.post([&](WindowMail& mail) { mail.title = title; });
+    }
+
+    void setWindowIcon(ImageHandle handle) override {
+        const Image* img = canvas_.image(handle);
+        if (!img || img->width == 0) return;
+        Icon icon{img->width, img->height, {}};
+        for (int y = 0; y < img->height; ++y) {
+            for (int x = 0; x < img->width; ++x) {
+                const Rgb& c = img->palette[img->at(x, y)];
+                const std::uint32_t alpha = img->drawsAt(x, y) ? 0xffu : 0u;
+                icon.rgba.push_back(std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | alpha);
+            }
+        }
+        mail_.post([&](WindowMail& mail) { mail.icon = std::move(icon); });
+    }
+
+    void enterFullScreen() override {
+        mail_.post([](WindowMail& mail) { mail.fullScreen = true; });
+    }
+    void leaveFullScreen() override {
+        mail_.post([](WindowMail& mail) { mail.fullScreen = false; });
+    }
+
+    void copyPalette(ImageHandle image) override { canvas_.copyPalette(image); }
+    void setPaletteEntry(int index, int r, int g, int b) override { canvas_.setPaletteEntry(index, r, g, b); }
+    int nearestColourIndex(int r, int g, int b) override { return canvas_.nearestColourIndex(r, g, b); }
+    void setClearColour(ImageHandle image, int index) override { canvas_.setClearColour(image, index); }
+    ImageHandle loadImage(const std::string& path) override { return canvas_.loadImage(path); }
+    ImageHandle loadImageWithPalette(const std::string& path) override { return canvas_.loadImageWithPalette(path); }
+    void drawImage(ImageHandle image, int x, int y) override { canvas_.drawImage(image, x, y); }
+    void drawImageStretched(ImageHandle image) override { canvas_.drawImageStretched(image); }
+    void drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2) override {
+        canvas_.drawImageMirrored(image, x1, y1, x2, y2);
+    }
+
+    void printAt(int row, int column, const std::string& text) override { canvas_.printAt(row, column, text); }
+    void setTextColour(int index) override { canvas_.setTextColour(index); }
+    void setPrintMode(PrintMode mode) override { canvas_.setPrintMode(mode); }
+    void drawLine(int x1, int y1, int x2, int y2) override { canvas_.drawLine(x1, y1, x2, y2); }
+
+    bool isKeyHeld(int code) override { return input_.isKeyHeld(code); }
+    std::string readKey() override { return input_.readKey(); }
+    void waitForKey() override { input_.waitForKey(); }
+    void waitSeconds(int seconds) override { input_.waitMs(static_cast<std::uint32_t>(std::max(seconds, 0)) * 1000u); }
+    int readStick(int axis) override { return input_.readStick(axis); }
+    bool readStickButton(int button) override { return input_.readStickButton(button); }
+
+    SoundHandle openSound(const std::string& path, const std::string&) override { return sound_.open(path); }
+    void loopSound(SoundHandle sound) override { sound_.loop(sound); }
+    void stopSound(SoundHandle sound) override { sound_.stop(sound); }
+    void playSoundFile(const std::string& path) override { sound_.play(path); }
+
+    void limitRate(int perSecond) override {
+        input_.throwIfClosed();
+        limiter_.limit(perSecond);
+    }
+
+    [[noreturn]] void endProgram() override {
+        canvas_.printAt(25, 1, "Press any key to continue");
+        input_.emptyTypedKeys();
+        presentPage();
+        input_.waitForKey();
+        throw ProgramExit{0};
+    }
+
+private:
+    Canvas canvas_;
+    SharedInput& input_;
+    WindowMail& mail_;
+    SdlSound& sound_;
+    RateLimiter limiter_{[] { return static_cast<std::uint32_t>(SDL_GetTicks()); },
+                         [this](std::uint32_t ms) { input_.sleepMs(ms); }};
+    std::vector<std::uint32_t> converted_ = std::vector<std::uint32_t>(screenWidth * screenHeight);
+};
+
+// --- the main thread's side ----------------------------------------------------------
+
+// 1..254 with 127 at rest; the d-pad pushes the axis all the way.
+int axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis, SDL_GameControllerButton low, SDL_GameControllerButton high) {
+    if (SDL_GameControllerGetButton(pad, low)) return 1;
+    if (SDL_GameControllerGetButton(pad, high)) return 254;
+    const int raw = SDL_GameControllerGetAxis(pad, axis);
+    return std::clamp(127 + raw * 127 / 32767, 1, 254);
+}
+
+class Pads {
+public:
+    ~Pads() {
+        for (Slot& slot : slots_) {
+            if (slot.pad) SDL_GameControllerClose(slot.pad);
+        }
+    }
+
+    void added(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        for (Slot& slot : slots_) {
+            if (slot.pad && slot.id == id) return;
+        }
+        for (Slot& slot : slots_) {
+            if (!slot.pad) {
+                slot.pad = SDL_GameControllerOpen(deviceIndex);
+                slot.id = id;
+                return;
+            }
+        }
+    }
+
+    void removed(SDL_JoystickID id) {
+        for (Slot& slot : slots_) {
+            if (slot.pad && slot.id == id) {
+                SDL_GameControllerClose(slot.pad);
+                slot.pad = nullptr;
+            }
+        }
+    }
+
+    void report(SharedInput& input) const {
+        std::array<int, 4> sticks{128, 128, 128, 128};
+        std::array<bool, 2> buttons{};
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            SDL_GameController* pad = slots_[i].pad;
+            if (!pad) continue;
+            sticks[2 * i] = axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+            sticks[2 * i + 1] = axisValue(pad, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+            buttons[i] = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
+        }
+        input.setPads(sticks, buttons[0], buttons[1]);
+    }
+
+private:
+    struct Slot {
+        SDL_GameController* pad = nullptr;
+        SDL_JoystickID id = -1;
+    };
+    std::array<Slot, 2> slots_{};
+};
+
+class Window {
+public:
+    bool open() {
+        window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screenWidth, screenHeight, 0);
+        if (!window_) return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) return false;
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
+        return texture_ != nullptr;
+    }
+
+    ~Window() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    // Applies what the game asked for since the last look, and shows a new page.
+    void update(WindowMail& mail) {
+        bool newPage = false;
+        mail.take([&](WindowMail& m) {
+            if (m.pageNumber != shownPage_) {
+                SDL_UpdateTexture(texture_, nullptr, m.page.data(), screenWidth * 4);
+                shownPage_ = m.pageNumber;
+                newPage = true;
+            }
+            if (m.title) SDL_SetWindowTitle(window_, m.title->c_str());
+            if (m.icon) setIcon(*m.icon);
+            if (m.fullScreen) setFullScreen(*m.fullScreen);
+            m.title.reset();
+            m.icon.reset();
+            m.fullScreen.reset();
+        });
+        if (newPage || redraw_) draw();
+    }
+
+    void needsRedraw() { redraw_ = true; }
+
+private:
+    void setIcon(const Icon& icon) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.rgba.data()), icon.width, icon.height, 32,
+                                                                  icon.width * 4, SDL_PIXELFORMAT_RGBA8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+
+    void setFullScreen(bool on) {
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!on) SDL_SetWindowSize(window_, screenWidth, screenHeight);
+        fullScreen_ = on;
+        redraw_ = true;
+    }
+
+    // Windowed, the page fills the window pixel for pixel; full screen, each
+    // page pixel is a 2x2 block in the middle of a black screen.
+    void draw() {
+        int width = screenWidth, height = screenHeight;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        int scale = std::max(1, std::min(width / screenWidth, height / screenHeight));
+        if (fullScreen_) scale = std::min(scale, 2);
+        const SDL_Rect target{(width - screenWidth * scale) / 2, (height - screenHeight * scale) / 2, screenWidth * scale,
+                              screenHeight * scale};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+        redraw_ = false;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::uint64_t shownPage_ = 0;
+    bool fullScreen_ = false;
+    bool redraw_ = true;
+};
+
+// The program's own folder: the asset paths are relative to it.
+std::string programFolder() {
+    std::string folder;
+    if (char* base = SDL_GetBasePath()) {
+        folder = base;
+        SDL_free(base);
+    }
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+// Handles one event; false when the window was closed.
+bool handle(const SDL_Event& event, SharedInput& input, Pads& pads, Window& window, WindowMail& mail) {
+    switch (event.type) {
+    case SDL_QUIT: return false;
+    case SDL_KEYDOWN:
+        if (!event.key.repeat) {
+            const KeyMeaning meaning = keyMeaning(event.key.keysym.scancode);
+            input.keyDown(meaning.code, meaning.entry);
+        }
+        break;
+    case SDL_KEYUP: input.keyUp(keyMeaning(event.key.keysym.scancode).code); break;
+    case SDL_CONTROLLERDEVICEADDED: pads.added(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: pads.removed(event.cdevice.which); break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAllKeys();
+        window.needsRedraw();
+        break;
+    case SDL_USEREVENT: mail.woken(); break;
+    default: break;
+    }
+    return true;
+}
+
+constexpr auto gameThreadGrace = std::chrono::seconds(1);
+
+}  // namespace
+
+int SdlPlatform::run(const std::function<void(Platform&)>& game) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "korvell: cannot open the display: %s\n", SDL_GetError());
+        return 1;
+    }
+    int status = 0;
+    {
+        const std::string root = programFolder();
+        Warnings warnings;
+        SharedInput input;
+        WindowMail mail;
+        Window window;
+        if (!window.open()) {
+            std::fprintf(stderr, "korvell: cannot open the window: %s\n", SDL_GetError());
+            SDL_Quit();
+            return 1;
+        }
+        SdlSound sound(root, warnings);
+        Pads pads;
+        GamePlatform platform(root, warnings, input, mail, sound);
+
+        std::mutex doneMutex;
+        std::condition_variable doneChanged;
+        bool done = false;
+        std::thread gameThread([&] {
+            int result = 0;
+            try {
+                game(platform);
+            } catch (const ProgramExit& exit) {
+                result = exit.status;
+            } catch (const WindowClosed&) {
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "korvell: %s\n", e.what());
+                result = 1;
+            }
+            {
+                std::lock_guard lock(doneMutex);
+                status = result;
+                done = true;
+            }
+            doneChanged.notify_all();
+            mail.wake();
+        });
+
+        bool open = true;
+        while (open) {
+            {
+                std::lock_guard lock(doneMutex);
+                if (done) break;
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 10)) {
+                open = handle(event, input, pads, window, mail);
+                while (open && SDL_PollEvent(&event)) open = handle(event, input, pads, window, mail);
+            }
+            pads.report(input);
+            window.update(mail);
+        }
+
+        // The window was closed or the game ended: wake every wait so the game
+        // thread unwinds, and give it a moment to do so.
+        input.close();
+        std::unique_lock lock(doneMutex);
+        if (!doneChanged.wait_for(lock, gameThreadGrace, [&] { return done; })) {
+            std::fprintf(stderr, "korvell: the game did not stop in time\n");
+            std::_Exit(status);
+        }
+        lock.unlock();
+        gameThread.join();
+    }
+    SDL_Quit();
+    return status;
+}
 
 }  // namespace korvell

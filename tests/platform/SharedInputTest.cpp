@@ -1,0 +1,87 @@
+// The key and pad state shared between the window's thread and the game's.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/SharedInput.h"
+
+namespace korvell {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(SharedInput, ATapIsSeenOnceEvenWhenLetGoBeforeTheLook) {
+    SharedInput input;
+    input.keyDown('l', "l");
+    input.keyUp('l');
+    EXPECT_TRUE(input.isKeyHeld('l'));
+    EXPECT_FALSE(input.isKeyHeld('l'));
+    input.keyDown('l', "l");   // held: seen every time until let go
+    EXPECT_TRUE(input.isKeyHeld('l'));
+    EXPECT_TRUE(input.isKeyHeld('l'));
+    input.keyUp('l');
+    EXPECT_FALSE(input.isKeyHeld('l'));
+}
+
+TEST(SharedInput, AWaitForgetsOlderTapsAndEndsAtANewKey) {
+    SharedInput input;
+    input.keyDown('x', "x");
+    input.keyUp('x');
+    std::thread player([&] {
+        std::this_thread::sleep_for(30ms);
+        input.keyDown('2', "2");
+        input.keyUp('2');
+    });
+    input.waitForKey();
+    player.join();
+    EXPECT_FALSE(input.isKeyHeld('x'));   // tapped before the wait began
+    EXPECT_TRUE(input.isKeyHeld('2'));
+    EXPECT_EQ(input.readKey(), "x");
+    EXPECT_EQ(input.readKey(), "2");
+    EXPECT_EQ(input.readKey(), "");
+}
+
+TEST(SharedInput, WaitSecondsEndsEarlyOnAKeyButASleepDoesNot) {
+    SharedInput input;
+    std::thread player([&] {
+        std::this_thread::sleep_for(20ms);
+        input.keyDown(0, "");   // a key the game never tests still ends a wait
+    });
+    auto start = std::chrono::steady_clock::now();
+    input.waitMs(5000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    player.join();
+    start = std::chrono::steady_clock::now();
+    input.keyDown('a', "a");
+    input.sleepMs(30);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+}
+
+TEST(SharedInput, ClosingWakesEveryWaitWithWindowClosed) {
+    SharedInput input;
+    std::thread window([&] {
+        std::this_thread::sleep_for(20ms);
+        input.close();
+    });
+    EXPECT_THROW(input.waitForKey(), WindowClosed);
+    window.join();
+    EXPECT_THROW(input.waitMs(5000), WindowClosed);
+    EXPECT_THROW(input.sleepMs(5000), WindowClosed);
+    EXPECT_THROW(input.throwIfClosed(), WindowClosed);
+}
+
+TEST(SharedInput, PadsReadMissingUntilReported) {
+    SharedInput input;
+    for (int axis = 0; axis < 4; ++axis) EXPECT_EQ(input.readStick(axis), 128);
+    EXPECT_EQ(input.readStick(7), 128);
+    input.setPads({1, 127, 128, 128}, true, false);
+    EXPECT_EQ(input.readStick(0), 1);
+    EXPECT_EQ(input.readStick(1), 127);
+    EXPECT_TRUE(input.readStickButton(1));
+    EXPECT_FALSE(input.readStickButton(3));
+    EXPECT_FALSE(input.readStickButton(2));
+}
+
+}  // namespace
+}  // namespace korvell

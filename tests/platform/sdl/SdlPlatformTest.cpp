@@ -1,0 +1,87 @@
+// The real SDL layer under SDL's dummy drivers: a page presented, keys from
+// the event pump, the program ending through endProgram or the window closing.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/sdl/SdlPlatform.h"
+
+namespace korvell {
+namespace {
+
+using namespace std::chrono_literals;
+
+void pushKey(SDL_EventType type, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+}
+
+// Taps a key (down and straight up) a little later, from another thread, as
+// an input tool or a quick finger would. (A jthread: it is joined even when
+// endProgram unwinds the game thread.)
+std::jthread tapLater(SDL_Scancode scancode) {
+    return std::jthread([scancode] {
+        std::this_thread::sleep_for(50ms);
+        pushKey(SDL_KEYDOWN, scancode);
+        pushKey(SDL_KEYUP, scancode);
+    });
+}
+
+TEST(SdlPlatform, PresentsAPageAndEndsThroughEndProgram) {
+    bool ranToTheEnd = false;
+    ::testing::internal::CaptureStderr();
+    const int status = SdlPlatform::run([&](Platform& platform) {
+        platform.setScreenMode(13);
+        platform.setWindowTitle("GRULM VANTH KORVELL");
+        platform.drawImage(platform.loadImage("KORVELL/menu/none.gif"), 0, 0);
+        platform.playSoundFile("KORVELL/sound/none.ogg");
+        platform.printAt(12, 10, "Hello");
+        platform.drawLine(0, 0, 319, 199);
+        for (int pass = 0; pass < 5; ++pass) {
+            platform.presentPage();
+            platform.limitRate(100);
+        }
+        std::jthread tap = tapLater(SDL_SCANCODE_A);
+        platform.waitForKey();
+        tap.join();
+        // A tap already let go still reads as held once after the wait it ended.
+        EXPECT_TRUE(platform.isKeyHeld('a'));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(platform.isKeyHeld('a'));
+        EXPECT_EQ(platform.readKey(), "a");
+        ranToTheEnd = true;
+        tap = tapLater(SDL_SCANCODE_RETURN);
+        platform.endProgram();
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ranToTheEnd);
+    EXPECT_NE(said.find("KORVELL/menu/none.gif"), std::string::npos) << said;
+}
+
+TEST(SdlPlatform, ClosingTheWindowEndsAWaitAndTheFrameLoop) {
+    for (int waitKind = 0; waitKind < 3; ++waitKind) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = SdlPlatform::run([&](Platform& platform) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            if (waitKind == 0) platform.waitForKey();
+            if (waitKind == 1) platform.waitSeconds(30);
+            for (;;) {
+                platform.presentPage();
+                platform.limitRate(100);
+            }
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "wait kind " << waitKind;
+    }
+}
+
+}  // namespace
+}  // namespace korvell
