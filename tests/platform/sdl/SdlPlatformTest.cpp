@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -62,6 +63,26 @@ TEST(SdlPlatform, PresentsAPageAndEndsThroughEndProgram) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(ranToTheEnd);
     EXPECT_NE(said.find("KORVELL/menu/none.gif"), std::string::npos) << said;
+    EXPECT_NE(said.find("KORVELL/sound/none.ogg"), std::string::npos) << said;
+}
+
+TEST(SdlPlatform, WithoutAnAudioDeviceTheGameRunsSilentlyAfterOneWarning) {
+    const char* driver = SDL_getenv("SDL_AUDIODRIVER");
+    const std::string previous = driver ? driver : "";
+    SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ::testing::internal::CaptureStderr();
+    const int status = SdlPlatform::run([](Platform& platform) {
+        const SoundHandle theme = platform.openSound("KORVELL/sound/theme.ogg", "sync");
+        platform.loopSound(theme);
+        platform.playSoundFile("KORVELL/sound/nothing.ogg");
+        platform.playSoundFile("KORVELL/sound/nothing.ogg");
+        platform.stopSound(theme);
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SDL_setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no sound"), std::string::npos) << said;
 }
 
 TEST(SdlPlatform, ClosingTheWindowEndsAWaitAndTheFrameLoop) {
