@@ -209,12 +209,17 @@ public:
         }
     }
 
+    // An unplugged pad reads as missing; a third pad waiting in the wings
+    // takes the freed place.
     void removed(SDL_JoystickID id) {
         for (Slot& slot : slots_) {
             if (slot.pad && slot.id == id) {
                 SDL_GameControllerClose(slot.pad);
                 slot.pad = nullptr;
             }
+        }
+        for (int device = 0; device < SDL_NumJoysticks(); ++device) {
+            if (SDL_JoystickGetDeviceInstanceID(device) != id) added(device);
         }
     }
 

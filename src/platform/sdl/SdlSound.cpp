@@ -34,8 +34,11 @@ Mix_Chunk* SdlSound::decoded(const std::string& path) {
     if (!ready_) return nullptr;
     auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV((assetRoot_ + "/" + path).c_str());
-    if (!chunk) warnings_.cannotLoad(path, Mix_GetError());
+    Mix_Chunk* chunk = nullptr;
+    if (SDL_RWops* file = SDL_RWFromFile((assetRoot_ + "/" + path).c_str(), "rb")) {
+        chunk = Mix_LoadWAV_RW(file, 1);
+    }
+    if (!chunk) warnings_.cannotLoad(path, SDL_GetError());
     byPath_.emplace(path, chunk);
     return chunk;
 }
