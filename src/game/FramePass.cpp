@@ -16,7 +16,7 @@ constexpr int escapeCode = 27;
 
 // The round-state dispatcher: its tests in order; a test that jumps ends it.
 Entry roundStateDispatcher(Game& game) {
-    const RoundState& round = game.round;
+    RoundState& round = game.round;
     Fighter& a = game.A;
     Fighter& b = game.B;
 
@@ -28,7 +28,7 @@ Entry roundStateDispatcher(Game& game) {
     if (a.timeBonus == Flag::oui) timeBonusStep(game, a);
     if (b.timeBonus == Flag::oui) timeBonusStep(game, b);
     if (round.entranceWalk == Flag::oui && (b.posX <= 22 || a.posX >= 13)) {
-        game.round.entranceWalk = Flag::non;  // the entrance walk is over
+        round.entranceWalk = Flag::non;  // the entrance walk is over
     }
 
     if (a.exitWalk == Flag::oui) return roundEndOnA(game);
