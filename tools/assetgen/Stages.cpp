@@ -306,14 +306,17 @@ void draw(Picture& p, const Specks& s) {
 }
 
 void draw(Picture& p, const Tiles& s) {
+    // Row y lies at a depth of 1 / (y - horizon): tiles are tileSize wide on
+    // the bottom row and shrink toward the horizon; rows foreshorten likewise.
+    const double nearest = H - 1 - s.horizonY;
+    const double across = nearest / s.tileSize, down = nearest * nearest / (s.tileSize * 0.45);
     for (int y = s.yTop; y <= s.yBottom; ++y) {
-        const double depth = 200.0 / (y + 0.5 - s.horizonY);
+        const double distance = y + 0.5 - s.horizonY;
         const double ty = static_cast<double>(y - s.yTop) / std::max(1, s.yBottom - s.yTop);
+        const int row = static_cast<int>(std::floor(down / distance));
         for (int x = 0; x < W; ++x) {
-            const double u = (x + 0.5 - s.vanishX) * depth / 200.0 * 16.0 / s.tileSize;
-            const double v = depth * 4.0 / s.tileSize;
-            const bool dark = ((static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) & 1) != 0;
-            const Fill& f = dark ? s.b : s.a;
+            const int column = static_cast<int>(std::floor((x + 0.5 - s.vanishX) / distance * across));
+            const Fill& f = ((row + column) & 1) != 0 ? s.b : s.a;
             p.at(x, y) = pickShade(f.ramp, shadeOf(f, x, y, x / double(W), ty), x, y);
         }
     }
@@ -595,7 +598,7 @@ StageArt trone() {
         Box{180, 78, 188, 114, with(ramp({0, 9, 10, 11}, 0.6, 0.4), 0.8, 0, 0, 4, 0, 0)},
         Blob{160, 20, 4, 4, with(gold, 0, 1, 0, 4, 0, 0)},
         Blob{160, 58, 5, 5, with(gold, 0, 1, 0, 4, 0, 0)},
-        Tiles{141, 199, 40, 160, 22, lit(ramp({1, 2, 3, 4}, 0.35, 0.65), torchLight), ramp({0, 12, 2}, 0.3, 0.6)},
+        Tiles{141, 199, 60, 160, 34, lit(ramp({1, 2, 3, 4}, 0.3, 0.6), torchLight), lit(ramp({0, 12, 2}, 0.3, 0.6), torchLight)},
         Poly{{{150, 114}, {169, 114}, {174, 141}, {196, 199}, {124, 199}, {145, 141}},
              with(ramp({6, 7, 8}, 0.55, 0.4), 0, 0, 0.15, 6, 2, -1)},
         Box{148, 114, 171, 115, gold},
