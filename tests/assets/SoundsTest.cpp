@@ -110,25 +110,27 @@ double loudnessOf(const std::vector<float>& samples, long rate) {
     return loudest;
 }
 
+enum class Kind { music, effect, silence };
+
 struct Expected {
     const char* name;
     double minSeconds, maxSeconds;
-    bool silent;
+    Kind kind;
 };
 
 // Every sound the game plays. The effects are short: one is cut off by the
 // next on the single effect stream, so a long tail would only be lost.
 const Expected everySound[] = {
-    {"theme.ogg", 30.0, 60.0, false},
-    {"epee.ogg", 0.1, 1.0, false},
-    {"cling.ogg", 0.1, 1.0, false},
-    {"tombe.ogg", 0.1, 1.0, false},
-    {"decapite.ogg", 0.1, 1.5, false},
-    {"tete.ogg", 0.05, 1.0, false},
-    {"coupdetete.ogg", 0.05, 1.0, false},
-    {"rien.wav", 0.05, 1.0, false},
-    {"rien.ogg", 0.05, 1.0, false},
-    {"nothing.ogg", 0.01, 0.5, true},
+    {"theme.ogg", 30.0, 60.0, Kind::music},
+    {"epee.ogg", 0.1, 1.0, Kind::effect},
+    {"cling.ogg", 0.1, 1.0, Kind::effect},
+    {"tombe.ogg", 0.1, 1.0, Kind::effect},
+    {"decapite.ogg", 0.1, 1.5, Kind::effect},
+    {"tete.ogg", 0.05, 1.0, Kind::effect},
+    {"coupdetete.ogg", 0.05, 1.0, Kind::effect},
+    {"rien.wav", 0.05, 1.0, Kind::effect},
+    {"rien.ogg", 0.05, 1.0, Kind::effect},
+    {"nothing.ogg", 0.01, 0.5, Kind::silence},
 };
 
 constexpr float clipLevel = 0.99f;
@@ -151,7 +153,7 @@ TEST(Sounds, EverySoundIsHeardWithoutClippingAndTheCutOffSoundIsSilent) {
         const Sound sound = decode(expected.name);
         ASSERT_TRUE(sound.readable);
         const float peak = peakOf(sound.samples);
-        if (expected.silent) {
+        if (expected.kind == Kind::silence) {
             EXPECT_LT(peak, 0.001f);
             continue;
         }
@@ -166,7 +168,7 @@ TEST(Sounds, EverySoundIsHeardWithoutClippingAndTheCutOffSoundIsSilent) {
 TEST(Sounds, EffectsSitAtComparableLoudness) {
     std::vector<double> loudness;
     for (const Expected& expected : everySound) {
-        if (expected.silent || expected.maxSeconds > 2.0) continue;
+        if (expected.kind != Kind::effect) continue;
         const Sound sound = decode(expected.name);
         ASSERT_TRUE(sound.readable) << expected.name;
         loudness.push_back(loudnessOf(sound.samples, sound.rate));
