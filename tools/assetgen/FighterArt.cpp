@@ -48,7 +48,5 @@ void generateFighters(AssetWriter& out) {
     writeSeveredHead(out);
 }
 
-void generateSprites(AssetWriter&) {}
-void generatePortraits(AssetWriter&) {}
 
 }  // namespace assetgen
