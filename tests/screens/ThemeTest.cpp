@@ -102,5 +102,31 @@ TEST_F(ThemeTest, CreditsNeitherRestartNorStopTheMusicOptionsTheme) {
     EXPECT_EQ(openings(), Sounds{openTheme});
 }
 
+TEST_F(ThemeTest, ThemeIsOneSoundThroughTheTitleTheMusicOptionAndTheCredits) {
+    // The title plays it until its key; the music option starts it again and
+    // the full-screen switch shows the title once more.
+    EXPECT_EQ(runUntil(Entry::TitleScreen, {{spaceKey}, {digit('3')}, {digit('2')}, {digit('1')}},
+                       {Entry::TitleScreen}),
+              Entry::TitleScreen);
+    EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme, loopTheme}));
+
+    // With the music on, neither the title nor the credits start or stop it.
+    EXPECT_EQ(runUntil(Entry::TitleScreen, {{spaceKey}, {digit('6')}, {spaceKey}, {escapeKey}, {digit('7')}},
+                       {Entry::ProgramExit}),
+              Entry::ProgramExit);
+    EXPECT_EQ(platform.takeSounds(), Sounds{});
+    EXPECT_EQ(openings(), Sounds{openTheme});
+}
+
+TEST_F(ThemeTest, BackToTheTitleWithTheMusicOffPlaysTheThemeFromItsBeginningAgain) {
+    EXPECT_EQ(runUntil(Entry::TitleScreen, {{spaceKey}, {digit('3')}, {digit('1')}, {digit('1')}},
+                       {Entry::TitleScreen}),
+              Entry::TitleScreen);
+    platform.takeSounds();
+    runUntil(Entry::TitleScreen, {{spaceKey}}, {Entry::MainMenu});
+    EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
+    EXPECT_EQ(openings(), Sounds{openTheme});
+}
+
 }  // namespace
 }  // namespace korvell
