@@ -524,7 +524,7 @@ Landmarks drawFigure(Picture& picture, const Pose& asGiven, const Look& look, co
         stump.separated = false;
         const V3 top = s.shoulders + (s.neckTop - s.shoulders) * 0.4f;
         stump.capsules.push_back(cap(s.shoulders, top, 2.2f * k, 2.1f * k, look.skin));
-        stump.capsules.push_back(cap(top, top, 1.6f * k, 1.6f * k, Shade{R, R, S2}));
+        stump.capsules.push_back(cap(top, top, 2.0f * k, 2.0f * k, Shade{A1, R, R}));
         parts.push_back(std::move(stump));
     } else {
         addHead(parts, s, pose, look, build, view);
