@@ -149,6 +149,19 @@ start_game() {
     focus_window
 }
 
+# leave_splash NAME: the splash is on the screen, and a key ends it. It lasts
+# four seconds: a machine too slow to see it in time finds the title instead.
+splash_or_title() { shows "splash-$1" splash || shows "title-$1" title; }
+leave_splash() {
+    poll 8 splash_or_title "$1" || fail "neither the splash nor the title appeared"
+    if shows "splash-$1" splash; then
+        echo "ok: splash-$1"
+        press space
+    else
+        echo "note: the splash had gone before it was seen"
+    fi
+}
+
 # Regions: the menu's row block (rows 14 to 22, columns 8 to 33), the fight
 # page's band of stage between the HUD and the fighters (rows 7 to 11), and
 # the bottom text row.
@@ -171,8 +184,7 @@ reference goodbye "boot" "press space" "press space" "press 7"
 
 step "the program from start-up to its exit item"
 start_game run
-expect_page splash-window splash "" 5
-press space
+leave_splash run
 expect_page title-window title
 press space
 expect_page menu-window menu "$menu_rows"
@@ -196,8 +208,7 @@ echo "ok: exit item and a key end the program with status 0"
 
 step "closing the window mid-game"
 start_game close
-expect_page splash-close splash "" 5
-press space
+leave_splash close
 expect_page title-close title
 press space
 expect_page menu-close menu "$menu_rows"
