@@ -16,11 +16,11 @@ enum class Entry {
     StageSelect,
     SoundOptions,
     DisplayOptions,
-    CreditsPage,
-    ControlsPage1,
-    ControlsPage2,
-    ControlsPage3,
-    StoryPage,
+    CreditsScreen,
+    ControlsKeysPage,
+    MovingControlsPage,
+    FightingControlsPage,
+    StoryScreen,
     ProgramExit,
 
     // a round

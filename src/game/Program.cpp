@@ -18,11 +18,11 @@ Entry runEntry(Game& game, Entry entry) {
         case Entry::StageSelect: return stageSelect(game);
         case Entry::SoundOptions: return soundOptions(game);
         case Entry::DisplayOptions: return displayOptions(game);
-        case Entry::CreditsPage: return creditsPage(game);
-        case Entry::ControlsPage1: return controlsPage1(game);
-        case Entry::ControlsPage2: return controlsPage2(game);
-        case Entry::ControlsPage3: return controlsPage3(game);
-        case Entry::StoryPage: return storyPage(game);
+        case Entry::CreditsScreen: return creditsScreen(game);
+        case Entry::ControlsKeysPage: return controlsKeysPage(game);
+        case Entry::MovingControlsPage: return movingControlsPage(game);
+        case Entry::FightingControlsPage: return fightingControlsPage(game);
+        case Entry::StoryScreen: return storyScreen(game);
         case Entry::ProgramExit: return programExit(game);
 
         case Entry::RoundSetup: return roundSetup(game);

@@ -90,9 +90,9 @@ const std::array<KeyChoice, 7> mainMenuKeys{{
     {'1', [](Game& g) { newSoloGame(g); return Entry::RoundSetup; }},
     {'2', [](Game& g) { newVersusGame(g); return Entry::StageSelect; }},
     {'3', goTo<Entry::SoundOptions>},
-    {'4', goTo<Entry::ControlsPage1>},
-    {'5', goTo<Entry::StoryPage>},
-    {'6', goTo<Entry::CreditsPage>},
+    {'4', goTo<Entry::ControlsKeysPage>},
+    {'5', goTo<Entry::StoryScreen>},
+    {'6', goTo<Entry::CreditsScreen>},
     {'7', goTo<Entry::ProgramExit>},
 }};
 
@@ -204,7 +204,7 @@ Entry displayOptions(Game& game) {
 // ---------------------------------------------------------------------------
 // The information pages.
 
-Entry creditsPage(Game& game) {
+Entry creditsScreen(Game& game) {
     Platform& p = game.platform;
     Options& o = game.options;
     p.setScreenMode(menuScreenMode);
@@ -222,10 +222,10 @@ Entry creditsPage(Game& game) {
         return Entry::MainMenu;
     }
     o.creditsThemeOn = Flag::oui;
-    return Entry::CreditsPage;
+    return Entry::CreditsScreen;
 }
 
-Entry controlsPage1(Game& game) {
+Entry controlsKeysPage(Game& game) {
     Platform& p = game.platform;
     p.setScreenMode(menuScreenMode);
     p.clearScreen();
@@ -235,7 +235,7 @@ Entry controlsPage1(Game& game) {
     p.drawImage(game.images.pictureImg, 280, 0);
     printRows(game, keyChartRows());
     showAndWaitForKey(game);
-    return informationPageKeys(game, Entry::ControlsPage2, Entry::ControlsPage1);
+    return informationPageKeys(game, Entry::MovingControlsPage, Entry::ControlsKeysPage);
 }
 
 namespace {
@@ -255,21 +255,21 @@ void showStickChart(Game& game, std::span<const TextRow> titles, const char* pic
 
 }  // namespace
 
-Entry controlsPage2(Game& game) {
+Entry movingControlsPage(Game& game) {
     showStickChart(game, movingTitleRows, "KORVELL/menu/controls1.gif", movingLabelRows);
-    return informationPageKeys(game, Entry::ControlsPage3, Entry::ControlsPage2);
+    return informationPageKeys(game, Entry::FightingControlsPage, Entry::MovingControlsPage);
 }
 
-Entry controlsPage3(Game& game) {
+Entry fightingControlsPage(Game& game) {
     showStickChart(game, fightingTitleRows, "KORVELL/menu/controls2.gif", fightingLabelRows);
-    return informationPageKeys(game, Entry::MainMenu, Entry::ControlsPage3);
+    return informationPageKeys(game, Entry::MainMenu, Entry::FightingControlsPage);
 }
 
-Entry storyPage(Game& game) {
+Entry storyScreen(Game& game) {
     game.platform.clearScreen();  // the text colour is the white the menu left
     printRows(game, storyRows);
     showAndWaitForKey(game);
-    return informationPageKeys(game, Entry::MainMenu, Entry::StoryPage);
+    return informationPageKeys(game, Entry::MainMenu, Entry::StoryScreen);
 }
 
 }  // namespace korvell

@@ -11,10 +11,10 @@ Entry mainMenuLoop(Game& game);
 Entry stageSelect(Game& game);
 Entry soundOptions(Game& game);
 Entry displayOptions(Game& game);
-Entry creditsPage(Game& game);
-Entry controlsPage1(Game& game);
-Entry controlsPage2(Game& game);
-Entry controlsPage3(Game& game);
-Entry storyPage(Game& game);
+Entry creditsScreen(Game& game);
+Entry controlsKeysPage(Game& game);
+Entry movingControlsPage(Game& game);
+Entry fightingControlsPage(Game& game);
+Entry storyScreen(Game& game);
 
 }  // namespace korvell

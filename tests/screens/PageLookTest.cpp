@@ -82,7 +82,7 @@ TEST_F(PageTest, OptionAndStageRowsReplaceTheMenuRowsOverTheSamePicture) {
 }
 
 TEST_F(PageTest, ControlsKeyChartShowsTheGamepadRowsInRedAndTheArrows) {
-    runPage(Entry::ControlsPage1, {enterKey});
+    runPage(Entry::ControlsKeysPage, {enterKey});
     const PageSnapshot& page = platform.presented();
     // " or GAMEPAD 1" at row 18, column 1: the 'G' is column 5.
     EXPECT_EQ(cellColours(page, 18, 5), (std::set<int>{0, red}));
@@ -108,11 +108,11 @@ TEST_F(PageTest, OnlyControlsPageOneAndTheCreditsSetTheScreenMode) {
     const std::vector<std::string> setsMode{"setScreenMode 13"};
     const std::vector<std::string> none{};
 
-    runPage(Entry::ControlsPage1, {spaceKey});
+    runPage(Entry::ControlsKeysPage, {spaceKey});
     EXPECT_EQ(platform.takeCalls(), setsMode);
-    runPage(Entry::CreditsPage, {spaceKey});
+    runPage(Entry::CreditsScreen, {spaceKey});
     EXPECT_EQ(platform.takeCalls().front(), setsMode.front());
-    for (Entry page : {Entry::ControlsPage2, Entry::ControlsPage3, Entry::StoryPage}) {
+    for (Entry page : {Entry::MovingControlsPage, Entry::FightingControlsPage, Entry::StoryScreen}) {
         runPage(page, {spaceKey});
         EXPECT_EQ(platform.takeCalls(), none);
         EXPECT_EQ(platform.screenMode(), 13);
@@ -120,7 +120,7 @@ TEST_F(PageTest, OnlyControlsPageOneAndTheCreditsSetTheScreenMode) {
 }
 
 TEST_F(PageTest, InformationPagesClearThePageTheyFind) {
-    for (Entry page : {Entry::StoryPage, Entry::ControlsPage2, Entry::ControlsPage3}) {
+    for (Entry page : {Entry::StoryScreen, Entry::MovingControlsPage, Entry::FightingControlsPage}) {
         runEntry(game, Entry::MainMenu);
         platform.printAt(1, 1, "X");  // something of the page before
         runPage(page, {letter('z')});

@@ -58,37 +58,37 @@ TEST_F(ThemeTest, MusicIsTestedBeforeSoundEffects) {
 }
 
 TEST_F(ThemeTest, CreditsPlayTheThemeOnTheFirstVisitAndLetItRunWhileThePageShowsAgain) {
-    EXPECT_EQ(runPage(Entry::CreditsPage, {spaceKey}), Entry::CreditsPage);
+    EXPECT_EQ(runPage(Entry::CreditsScreen, {spaceKey}), Entry::CreditsScreen);
     EXPECT_EQ(platform.takeSounds(), Sounds{loopTheme});
     EXPECT_EQ(openings(), Sounds{openTheme});
     EXPECT_EQ(game.options.creditsThemeOn, Flag::oui);
 
-    EXPECT_EQ(runPage(Entry::CreditsPage, {enterKey}), Entry::MainMenu);
+    EXPECT_EQ(runPage(Entry::CreditsScreen, {enterKey}), Entry::MainMenu);
     EXPECT_EQ(platform.takeSounds(), Sounds{stopTheme});
 }
 
 TEST_F(ThemeTest, CreditsLeftAtOnceKeepTheirThemeForTheNextVisit) {
-    runPage(Entry::CreditsPage, {escapeKey});
+    runPage(Entry::CreditsScreen, {escapeKey});
     EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
     EXPECT_EQ(game.options.creditsThemeOn, Flag::non);
 
-    runPage(Entry::CreditsPage, {escapeKey});
+    runPage(Entry::CreditsScreen, {escapeKey});
     EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
     EXPECT_EQ(openings(), Sounds{openTheme});
 }
 
 TEST_F(ThemeTest, AfterAPageShownAgainLaterCreditVisitsAreSilentUntilSoundEffectsIsChosen) {
-    runPage(Entry::CreditsPage, {spaceKey});
-    runPage(Entry::CreditsPage, {enterKey});
+    runPage(Entry::CreditsScreen, {spaceKey});
+    runPage(Entry::CreditsScreen, {enterKey});
     platform.takeSounds();
 
     // Second visit: no theme, but Escape still stops the (stopped) theme.
-    EXPECT_EQ(runPage(Entry::CreditsPage, {escapeKey}), Entry::MainMenu);
+    EXPECT_EQ(runPage(Entry::CreditsScreen, {escapeKey}), Entry::MainMenu);
     EXPECT_EQ(platform.takeSounds(), Sounds{stopTheme});
     EXPECT_EQ(game.options.creditsThemeOn, Flag::oui);
 
     runPage(Entry::SoundOptions, {digit('1')});
-    runPage(Entry::CreditsPage, {escapeKey});
+    runPage(Entry::CreditsScreen, {escapeKey});
     EXPECT_EQ(platform.takeSounds(), (Sounds{loopTheme, stopTheme}));
     EXPECT_EQ(openings(), Sounds{openTheme});
 }
@@ -97,7 +97,7 @@ TEST_F(ThemeTest, CreditsNeitherRestartNorStopTheMusicOptionsTheme) {
     runPage(Entry::SoundOptions, {digit('2')});
     platform.takeSounds();
 
-    for (const Press& p : {spaceKey, digit('3'), enterKey, escapeKey}) runPage(Entry::CreditsPage, {p});
+    for (const Press& p : {spaceKey, digit('3'), enterKey, escapeKey}) runPage(Entry::CreditsScreen, {p});
     EXPECT_EQ(platform.takeSounds(), Sounds{});
     EXPECT_EQ(openings(), Sounds{openTheme});
 }
