@@ -160,6 +160,19 @@ Entry informationPageKeys(Game& game, Entry next, Entry again) {
     return goOnKeyHeld(game) ? next : again;
 }
 
+// Controls pages 2 and 3: a title, the stick picture, its labels around it.
+void showStickChart(Game& game, std::span<const TextRow> titles, const char* picture,
+                    std::span<const TextRow> labels) {
+    Platform& p = game.platform;
+    p.clearScreen();
+    p.setTextColour(white);
+    printRows(game, titles);
+    game.images.pictureImg = p.loadImage(picture);
+    p.drawImage(game.images.pictureImg, 100, 40);
+    printRows(game, labels);  // over the picture
+    showAndWaitForKey(game);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -237,23 +250,6 @@ Entry controlsKeysPage(Game& game) {
     showAndWaitForKey(game);
     return informationPageKeys(game, Entry::MovingControlsPage, Entry::ControlsKeysPage);
 }
-
-namespace {
-
-// Controls pages 2 and 3: a title, the stick picture, its labels around it.
-void showStickChart(Game& game, std::span<const TextRow> titles, const char* picture,
-                    std::span<const TextRow> labels) {
-    Platform& p = game.platform;
-    p.clearScreen();
-    p.setTextColour(white);
-    printRows(game, titles);
-    game.images.pictureImg = p.loadImage(picture);
-    p.drawImage(game.images.pictureImg, 100, 40);
-    printRows(game, labels);  // over the picture
-    showAndWaitForKey(game);
-}
-
-}  // namespace
 
 Entry movingControlsPage(Game& game) {
     showStickChart(game, movingTitleRows, "KORVELL/menu/controls1.gif", movingLabelRows);
