@@ -1,6 +1,7 @@
 // Start-up, the title screen and the end of the program.
 #include "game/Game.h"
 #include "game/Stages.h"
+#include "game/Theme.h"
 
 namespace korvell {
 
@@ -8,15 +9,14 @@ namespace {
 constexpr int menuScreenMode = 13;
 constexpr int splashSeconds = 4;
 
-// The theme is one sound, opened the first time a page needs it.
+}  // namespace
+
 SoundHandle theme(Game& game) {
     if (game.options.themeHandle == 0) {
         game.options.themeHandle = game.platform.openSound("KORVELL/sound/theme.ogg", "sync");
     }
     return game.options.themeHandle;
 }
-
-}  // namespace
 
 Entry startUp(Game& game) {
     Platform& p = game.platform;

@@ -6,6 +6,7 @@
 
 #include "game/Game.h"
 #include "game/NewGame.h"
+#include "game/Theme.h"
 #include "screens/PageText.h"
 
 // The main menu, the two-player stage select, the sound and display options,
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int menuScreenMode = 13;  // 320x200, 256 colours, the VGA palette
 constexpr const char* titlePicture = "KORVELL/menu/titre.gif";
-constexpr const char* themePath = "KORVELL/sound/theme.ogg";
 
 // ---------------------------------------------------------------------------
 // Keys: a page's keys are a table tested top to bottom.
@@ -50,15 +50,6 @@ void showAndWaitForKey(Game& game) {
 // Enter and Escape do the same on every information page: go on.
 bool goOnKeyHeld(Game& game) {
     return game.platform.isKeyHeld(key::escape) || game.platform.isKeyHeld(key::enter);
-}
-
-// ---------------------------------------------------------------------------
-// The theme: one sound, opened the first time anything needs it.
-
-void startThemeFromBeginning(Game& game) {
-    Options& o = game.options;
-    if (o.themeHandle == 0) o.themeHandle = game.platform.openSound(themePath, "sync");
-    game.platform.loopSound(o.themeHandle);
 }
 
 // Rows in white, each at its own cell; a coloured row puts white back after it.
@@ -112,14 +103,14 @@ Entry chooseMusic(Game& game) {
     Options& o = game.options;
     if (o.musicOn != Flag::oui) {
         o.musicOn = Flag::oui;
-        startThemeFromBeginning(game);
+        game.platform.loopSound(theme(game));
     }
     return Entry::DisplayOptions;
 }
 
 Entry chooseSoundEffects(Game& game) {
     Options& o = game.options;
-    if (o.musicOn == Flag::oui) game.platform.stopSound(o.themeHandle);
+    if (o.musicOn == Flag::oui) game.platform.stopSound(theme(game));
     o.musicOn = Flag::non;
     o.creditsThemeOn = Flag::non;
     return Entry::DisplayOptions;
@@ -226,12 +217,12 @@ Entry creditsScreen(Game& game) {
     p.drawImage(game.images.pictureImg, 0, 0);
     // The credits bring their own theme when the music option is off, once:
     // showing the page again lets the theme run on from where it is.
-    if (o.creditsThemeOn == Flag::non && o.musicOn == Flag::non) startThemeFromBeginning(game);
+    if (o.creditsThemeOn == Flag::non && o.musicOn == Flag::non) game.platform.loopSound(theme(game));
     p.setTextColour(white);
     printRows(game, creditRows);
     showAndWaitForKey(game);
     if (goOnKeyHeld(game)) {
-        if (o.musicOn == Flag::non) p.stopSound(o.themeHandle);
+        if (o.musicOn == Flag::non) p.stopSound(theme(game));
         return Entry::MainMenu;
     }
     o.creditsThemeOn = Flag::oui;
