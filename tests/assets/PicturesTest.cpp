@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/SpriteTable.h"
 #include "platform/HeadlessPlatform.h"
@@ -155,6 +156,60 @@ TEST(Pictures, StagePalettesKeepTheHudAndTheSeeThroughColourApart) {
             EXPECT_GE(pip, 20) << stage << " pip cell at (" << x0 << ", " << y0 << ")";
             for (int k = 0; k < 8; ++k) EXPECT_EQ(at(x0 + 7, y0 + k), erase) << stage << " pip cell edge";
         }
+    }
+}
+
+// The areas that the sorcerer round and the ending paint over on the arena,
+// row by row: the sorcerer's niche and the princess's cell.
+struct Span {
+    int y, x0, x1;
+};
+std::vector<Span> rowsOf(int y0, int y1, int x0, int x1) {
+    std::vector<Span> out;
+    for (int y = y0; y <= y1; ++y) out.push_back({y, x0, x1});
+    return out;
+}
+std::vector<Span> joined(std::initializer_list<std::vector<Span>> parts) {
+    std::vector<Span> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// Once the sorcerer has come down, and once the princess has been freed, the
+// game blacks out where each of them stood: the arena shows each figure in a
+// dark opening of exactly that shape, framed by stone that stays.
+TEST(Pictures, ArenaFiguresStandInTheDarkOpeningsTheGameBlacksOut) {
+    const auto image = decode("KORVELL/stage/arene.gif");
+    ASSERT_TRUE(image && image->indexed);
+    auto at = [&](int x, int y) { return static_cast<int>(image->indices[static_cast<std::size_t>(y * 320 + x)]); };
+    const struct {
+        const char* who;
+        std::vector<Span> area;
+    } openings[] = {
+        {"sorcerer", joined({rowsOf(71, 71, 123, 133), rowsOf(72, 95, 112, 143), rowsOf(96, 101, 113, 143)})},
+        {"princess", joined({rowsOf(70, 71, 190, 200), rowsOf(72, 79, 184, 207), rowsOf(80, 95, 176, 207),
+                             rowsOf(96, 99, 174, 207), rowsOf(100, 101, 170, 207)})},
+    };
+    for (const auto& opening : openings) {
+        std::set<std::pair<int, int>> inside;
+        int dark = 0;
+        for (const Span& run : opening.area)
+            for (int x = run.x0; x <= run.x1; ++x) {
+                inside.insert({x, run.y});
+                dark += at(x, run.y) == 0;
+            }
+        const int total = static_cast<int>(inside.size());
+        EXPECT_GE(dark * 10, total * 4) << opening.who << ": the opening is not a dark niche";
+        EXPECT_GE((total - dark) * 100, total * 15) << opening.who << ": no figure for the blackout to take away";
+        // The frame: pixels up to two steps outside the opening are mostly stone, not dark.
+        std::set<std::pair<int, int>> ring;
+        for (const auto& [x, y] : inside)
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (!inside.count({x + dx, y + dy})) ring.insert({x + dx, y + dy});
+        int stone = 0;
+        for (const auto& [x, y] : ring) stone += at(x, y) != 0;
+        EXPECT_GE(stone * 10, static_cast<int>(ring.size()) * 6) << opening.who << ": the opening has no frame";
     }
 }
 

@@ -610,6 +610,98 @@ StageArt trone() {
     return s;
 }
 
+Fill solid(std::uint8_t entry) { return ramp({entry}, 0, 0); }
+
+// The emperor's box: a raised stone balcony in the middle of the stands with
+// two dark openings. The left one is the sorcerer's throne niche, the right
+// one the cell where the princess is held under a raised portcullis. Each
+// opening is exactly the area that the game blacks out once the sorcerer has
+// come down to fight and once the princess has been freed, so the figures go
+// and the empty dark openings stay, framed by stone that nothing covers.
+std::vector<Shape> emperorsBox() {
+    const Fill body = with(ramp({1, 2, 3, 4}, 0.4, 0.6), 0, 0, 0.15, 4, 0, -1);
+    const Fill carved = with(ramp({1, 2, 3, 4}, 0.75, 0.45), 0.6, 0, 0.1, 3, 0, 0);
+    const Fill iron = ramp({0, 1, 2}, 0.8, 0.4);
+    return {
+        Box{100, 58, 219, 111, body},
+        Bricks{100, 58, 219, 101, 12, 7, 1, 4},
+        Poly{{{96, 60}, {223, 60}, {213, 52}, {106, 52}}, with(ramp({13, 10}, 0.3, 0.9), 0, 0, 0, 4, 0, 0)},
+        Box{98, 61, 221, 61, solid(1)},
+        // The sorcerer's niche: carved jambs and lintel, a red stone over the
+        // opening, the opening with the dark throne inside.
+        Box{107, 63, 148, 103, carved},
+        Blob{128, 66.5, 3, 2.5, with(ramp({0, 13, 10, 15}, 0.5, 0.5), 0, 1, 0, 4, 0, 0)},
+        Box{123, 71, 133, 71, solid(0)},
+        Box{112, 72, 143, 101, solid(0)},
+        Box{119, 75, 137, 97, ramp({0, 1, 2}, 0.45, 0.1)},
+        Box{119, 73, 120, 74, solid(2)},
+        Box{136, 73, 137, 74, solid(2)},
+        // The princess's cell: a plain jamb on the right, the pier's stepped
+        // courses on the left, the portcullis's bar and teeth under the lintel.
+        Box{166, 62, 213, 67, carved},
+        Box{208, 62, 213, 103, carved},
+        Box{182, 68, 209, 69, iron},
+        Box{182, 70, 207, 71, solid(0)},
+        Box{184, 70, 184, 71, solid(2)},
+        Box{187, 70, 187, 71, solid(2)},
+        Box{203, 70, 203, 71, solid(2)},
+        Box{206, 70, 206, 71, solid(2)},
+        Box{184, 72, 207, 79, solid(0)},
+        Box{176, 80, 207, 95, solid(0)},
+        Box{174, 96, 207, 99, solid(0)},
+        Box{170, 100, 207, 101, solid(0)},
+        // The pier's courses step out over the cell, the highest the furthest.
+        Poly{{{166, 68}, {184, 68}, {184, 80}, {176, 80}, {176, 96}, {174, 96}, {174, 100}, {170, 100}, {170, 102}, {166, 102}},
+             carved},
+        Box{167, 79, 182, 79, solid(1)},
+        Box{167, 95, 174, 95, solid(1)},
+        // A banner on the pier between the two openings.
+        Drape{152, 64, 100, 12, with(ramp({13, 10}, 0.6, 0.5), 0, 0, 0, 4, 0, -1)},
+        Box{151, 63, 164, 64, ramp({0, 9, 12}, 0.6, 0.6)},
+        // The balustrade along the front of the balcony.
+        Box{100, 102, 219, 103, ramp({3, 4}, 0.8, 0.8)},
+        Bricks{100, 104, 219, 110, 4, 8, 1, 4},
+        Box{100, 111, 219, 111, solid(1)},
+    };
+}
+
+// The sorcerer in his niche, hooded and robed, a staff with a red orb in his
+// hand; his hood's point rises into the notch at the top of the opening.
+std::vector<Shape> sorcererInHisNiche() {
+    const Fill robe = with(ramp({0, 13, 10}, 0.42, 0.3), 0.7, 0, 0.1, 3, 0, -1);
+    return {
+        Box{117, 75, 118, 101, ramp({8, 9}, 0.6, 0.4)},
+        Blob{117.5, 74, 2.2, 2.2, with(ramp({13, 10, 15}, 0.6, 0.4), 0, 1, 0, 4, 0, -1)},
+        Poly{{{124, 80}, {132, 80}, {137, 90}, {140, 101}, {116, 101}, {119, 90}}, robe},
+        Blob{128, 80, 6, 3.5, robe},
+        Poly{{{123, 79}, {127, 81}, {121, 89}, {118, 87}}, robe},
+        Blob{119, 87, 1.6, 1.6, ramp({2, 3}, 0.6, 0.4)},
+        Poly{{{128, 71}, {133, 76}, {134, 82}, {122, 82}, {123, 76}}, robe},
+        Blob{128, 78.5, 2.6, 2.8, solid(0)},
+        Box{127, 78, 127, 78, solid(10)},
+        Box{129, 78, 129, 78, solid(10)},
+    };
+}
+
+// The princess in her cell, in a white gown whose train spreads to the left.
+std::vector<Shape> princessInHerCell() {
+    const Fill gown = with(ramp({4, 7, 15}, 0.8, 0.5), 0.8, 0, 0, 4, 0, -1);
+    const Fill hair = with(ramp({9, 12}, 0.85, 0.6), 0, 0.8, 0, 4, 0, -1);
+    const Fill sleeve = with(ramp({4, 7}, 0.6, 0.4), 0, 0, 0, 4, 0, -1);
+    return {
+        Blob{195, 77, 4.5, 7, hair},
+        Poly{{{191, 80}, {199, 80}, {202, 90}, {205, 101}, {178, 101}, {186, 92}}, gown},
+        Blob{195, 81, 4.5, 2.5, gown},
+        Poly{{{190, 81}, {192, 81}, {196, 87}, {193, 88}}, sleeve},
+        Poly{{{198, 81}, {200, 81}, {197, 88}, {194, 87}}, sleeve},
+        Blob{195.5, 87.5, 1.5, 1.5, solid(9)},
+        Blob{195, 75, 2.5, 3, solid(9)},
+        Box{194, 75, 194, 75, solid(8)},
+        Box{196, 75, 196, 75, solid(8)},
+        Blob{195, 71.8, 3.4, 1.9, hair},
+    };
+}
+
 StageArt arene() {
     // 0 the HUD's black, 1-4 stone, 5-7 sky, 8-9 and 12 sand, 10-11 salmon (the game sets both), 13 brick
     StageArt s{"arene",
@@ -632,12 +724,6 @@ StageArt arene() {
         Band{40, 50, ramp({9}, 0.5, 0.5)},
         Bricks{0, 40, 319, 50, 12, 11, 10, 10},
         Poly{{{0, 50}, {319, 50}, {319, 53}, {0, 53}}, ramp({13}, 0, 0)},
-        // The emperor's box in the middle of the stands.
-        Box{134, 60, 185, 112, with(ramp({1, 2, 3, 4}, 0.35, 0.7), 0, 0, 0, 4, 0, 0)},
-        Poly{{{128, 60}, {191, 60}, {184, 52}, {135, 52}}, with(ramp({13, 10}, 0.3, 0.9), 0, 0, 0, 4, 0, 0)},
-        Box{140, 68, 179, 98, ramp({0, 1}, 0.3, 0.8)},
-        Blob{160, 82, 4, 5, ramp({13, 10}, 0.5, 0.5)},
-        Box{155, 86, 165, 98, ramp({13, 8, 9}, 0.3, 0.6)},
         // The arena wall with its gates.
         Box{0, 112, 319, 142, wall},
         Bricks{0, 112, 319, 142, 14, 6, 1, 4},
@@ -661,6 +747,9 @@ StageArt arene() {
         Box{12, 40, 33, 43, ramp({0, 9, 12}, 0.6, 0.6)},
         Box{286, 40, 307, 43, ramp({0, 9, 12}, 0.6, 0.6)},
     };
+    add(s.shapes, emperorsBox());
+    add(s.shapes, sorcererInHisNiche());
+    add(s.shapes, princessInHerCell());
     return s;
 }
 
