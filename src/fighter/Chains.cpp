@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "combat/Sorcerer.h"
+
 namespace korvell {
 
 namespace {
@@ -69,7 +71,7 @@ constexpr ChainRow dyingRows[] = {
 };
 constexpr ChainRow fireballDeathRows[] = {{S::mortSORCIER, nullptr}};  // fighter A only
 constexpr ChainRow finalVictoryRows[] = {{S::victoire, nullptr}};      // fighter A only
-constexpr ChainRow sorcererRows[] = {{S::sorcier, nullptr}};           // fighter B only
+constexpr ChainRow sorcererRows[] = {{S::sorcier, sorcerer}};           // fighter B only
 
 template <std::size_t... N>
 constexpr auto joined(const ChainRow (&... groups)[N]) {

@@ -1,0 +1,20 @@
+#pragma once
+// Small helpers shared by the set pieces: the severed head, the gnome and the
+// sorcerer.
+
+#include "game/Game.h"
+
+namespace korvell {
+
+// A sound effect: none plays while the theme is on.
+inline void playEffect(Game& game, const char* path) {
+    if (game.options.musicOn == Flag::non) game.platform.playSoundFile(path);
+}
+
+// A fighter lying dead at the end of a round, by blows or beheaded.
+inline bool deadInRound(State state) {
+    return state == State::mort || state == State::mortR || state == State::mortdecap ||
+           state == State::mortdecapR;
+}
+
+}  // namespace korvell
