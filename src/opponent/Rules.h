@@ -59,7 +59,7 @@ struct Guardians {
     int to = 7;
 };
 constexpr Guardians only(int guardian) { return {guardian, guardian}; }
-constexpr Guardians pastTheSecond{2, 7};  // guardian number above 1
+constexpr Guardians above(int guardian) { return {guardian + 1, 7}; }
 
 // One of B's hit counts, which must be over a number.
 struct HitsOver {
@@ -92,7 +92,7 @@ struct When {
 enum class Half { both, normalOnly, inverseOnly };
 
 struct Rule {
-    int number;  // the rule's place in its list, for traces and tests
+    int number;  // the rule's place in its list, as the tables below count it
     Band band;
     When when;
     Answer answer;
@@ -105,7 +105,6 @@ struct Rule {
 using Sequence = std::span<const Answer>;
 
 struct Variant {
-    const char* name;
     std::span<const Rule> rules;
     Sequence middle;
     Sequence close;

@@ -11,6 +11,7 @@ namespace {
 using enum State;
 using enum Band;
 using enum ASign;
+using enum Half;
 
 // First variant (guardians 0, 1, 2, 3, 6).
 //
@@ -19,33 +20,33 @@ using enum ASign;
 // which both the neck chop and the flying neck chop show. Rule 24 differs too:
 // in "inverse" only A's held crouch counts, and B answers it with the leg chop.
 constexpr Rule firstRules[] = {
-    { 1, far,      {},                                                                  move(rouladeAV)},
-    { 2, within14, {.guardians = only(6), .aIn = {decapite}},                           move(genou)},
-    { 3, within14, {.guardians = only(3), .hits = neckHitsOver(2), .aIn = {decapite}},  hold(assis2), Half::normalOnly},
-    { 3, within14, {.guardians = only(3), .hits = neckHitsOver(2), .aShows = Frame::cou1}, hold(assis2), Half::inverseOnly},
-    { 4, within14, {.guardians = only(3), .aIn = {decapite}},                           guardHold(protegeD)},
-    { 5, twelve,   {.aIn = {debout}},                                                   move(decapite)},
-    { 6, approach, {.a = walksBack},                                                    hold(debout)},
-    { 7, approach, {},                                                                  walk},
-    { 8, edge,     {.a = idleLong},                                                     walk},
-    { 9, edge,     {.aIn = {rouladeAR}},                                                move(devant)},
-    {10, edge,     {.a = busy},                                                         walk},
-    {11, middle,   {.aIn = {rouladeAV}},                                                move(saute)},
-    {12, middle,   {.aIn = {rouladeAR}},                                                move(genou)},
-    {13, middle,   {.a = walksBack},                                                    move(araignee)},
-    {14, middle,   {.guardians = pastTheSecond, .hits = legsHitsOver(4), .aIn = {genou, assis2}}, move(genou)},
-    {15, middle,   {.guardians = pastTheSecond, .hits = legsHitsOver(2), .aIn = {assis2}},        move(rouladeAV)},
-    {16, middle,   {.guardians = pastTheSecond, .hits = neckHitsOver(2), .aIn = {cou}},           move(rouladeAV)},
-    {17, middle,   {.guardians = pastTheSecond, .hits = headHitsOver(2), .aIn = {front}},         move(rouladeAV)},
-    {18, middle,   {},                                                                  nextInMiddleSequence},
-    {19, close,    {.aIn = {saute}},                                                    move(rouladeAV)},
-    {20, close,    {.guardians = only(3), .aIn = {devant}},                             guardHold(protegeD)},
-    {21, close,    {.guardians = only(2), .aIn = {genou}},                              move(saute)},
-    {22, close,    {.guardians = pastTheSecond, .hits = legsHitsOver(4), .aIn = {genou, assis2}}, move(genou)},
-    {23, close,    {.guardians = pastTheSecond, .hits = legsHitsOver(2), .aIn = {coupdepied}},    move(rouladeAV)},
-    {24, close,    {.guardians = pastTheSecond, .hits = legsHitsOver(2), .aIn = {genou, assis2}}, move(rouladeAV), Half::normalOnly},
-    {24, close,    {.guardians = pastTheSecond, .hits = legsHitsOver(2), .aIn = {assis2}},        move(genou), Half::inverseOnly},
-    {25, close,    {},                                                                  nextInCloseSequence},
+    { 1, far,      {},                                                                       move(rouladeAV)},
+    { 2, within14, {.guardians = only(6), .aIn = {decapite}},                                move(genou)},
+    { 3, within14, {.guardians = only(3), .hits = neckHitsOver(2), .aIn = {decapite}},       hold(assis2), normalOnly},
+    { 3, within14, {.guardians = only(3), .hits = neckHitsOver(2), .aShows = Frame::cou1},   hold(assis2), inverseOnly},
+    { 4, within14, {.guardians = only(3), .aIn = {decapite}},                                guardHold(protegeD)},
+    { 5, twelve,   {.aIn = {debout}},                                                        move(decapite)},
+    { 6, approach, {.a = walksBack},                                                         hold(debout)},
+    { 7, approach, {},                                                                       walk},
+    { 8, edge,     {.a = idleLong},                                                          walk},
+    { 9, edge,     {.aIn = {rouladeAR}},                                                     move(devant)},
+    {10, edge,     {.a = busy},                                                              walk},
+    {11, middle,   {.aIn = {rouladeAV}},                                                     move(saute)},
+    {12, middle,   {.aIn = {rouladeAR}},                                                     move(genou)},
+    {13, middle,   {.a = walksBack},                                                         move(araignee)},
+    {14, middle,   {.guardians = above(1), .hits = legsHitsOver(4), .aIn = {genou, assis2}}, move(genou)},
+    {15, middle,   {.guardians = above(1), .hits = legsHitsOver(2), .aIn = {assis2}},        move(rouladeAV)},
+    {16, middle,   {.guardians = above(1), .hits = neckHitsOver(2), .aIn = {cou}},           move(rouladeAV)},
+    {17, middle,   {.guardians = above(1), .hits = headHitsOver(2), .aIn = {front}},         move(rouladeAV)},
+    {18, middle,   {},                                                                       nextInMiddleSequence},
+    {19, close,    {.aIn = {saute}},                                                         move(rouladeAV)},
+    {20, close,    {.guardians = only(3), .aIn = {devant}},                                  guardHold(protegeD)},
+    {21, close,    {.guardians = only(2), .aIn = {genou}},                                   move(saute)},
+    {22, close,    {.guardians = above(1), .hits = legsHitsOver(4), .aIn = {genou, assis2}}, move(genou)},
+    {23, close,    {.guardians = above(1), .hits = legsHitsOver(2), .aIn = {coupdepied}},    move(rouladeAV)},
+    {24, close,    {.guardians = above(1), .hits = legsHitsOver(2), .aIn = {genou, assis2}}, move(rouladeAV), normalOnly},
+    {24, close,    {.guardians = above(1), .hits = legsHitsOver(2), .aIn = {assis2}},        move(genou), inverseOnly},
+    {25, close,    {},                                                                       nextInCloseSequence},
 };
 
 // The pauses ("debout", "assis2") keep B busy while it stands or crouches.
@@ -58,28 +59,28 @@ constexpr Answer firstCloseSequence[] = {
 
 // Second variant (guardians 4, 5, 7): an exact mirror in "inverse".
 constexpr Rule secondRules[] = {
-    { 1, far,      {},                                                                  move(rouladeAV)},
-    { 2, twelve,   {.aIn = {debout}},                                                   move(decapite)},
-    { 3, approach, {.a = walksBack},                                                    hold(debout)},
-    { 4, approach, {},                                                                  walk},
-    { 5, edge,     {.a = idleLong},                                                     move(decapite)},
-    { 6, edge,     {.aIn = {rouladeAR}},                                                move(genou)},
-    { 7, edge,     {.a = busy},                                                         move(rouladeAV)},
-    { 8, middle,   {.aIn = {rouladeAV}},                                                move(saute)},
-    { 9, middle,   {.aIn = {rouladeAR}},                                                move(genou)},
-    {10, middle,   {.a = walksBack},                                                    move(araignee)},
-    {11, middle,   {.guardians = only(5), .aIn = {front}},                              guardHold(protegeH)},
-    {12, middle,   {.hits = legsHitsOver(4), .aIn = {genou, assis2}},                   move(genou)},
-    {13, middle,   {.hits = legsHitsOver(2), .aIn = {genou, assis2}},                   move(rouladeAV)},
-    {14, middle,   {.hits = neckHitsOver(2), .aIn = {cou}},                             move(genou)},
-    {15, middle,   {.hits = headHitsOver(2), .aIn = {front}},                           move(rouladeAV)},
-    {16, middle,   {},                                                                  nextInMiddleSequence},
-    {17, close,    {.aIn = {saute}},                                                    move(rouladeAV)},
-    {18, close,    {.guardians = only(5), .aIn = {rouladeAV}},                          move(saute)},
-    {19, close,    {.hits = legsHitsOver(4), .aIn = {genou, assis2}},                   move(genou)},
-    {20, close,    {.hits = legsHitsOver(2), .aIn = {coupdepied}},                      move(rouladeAV)},
-    {21, close,    {.hits = legsHitsOver(2), .aIn = {genou, assis2}},                   move(rouladeAV)},
-    {22, close,    {},                                                                  nextInCloseSequence},
+    { 1, far,      {},                                                move(rouladeAV)},
+    { 2, twelve,   {.aIn = {debout}},                                 move(decapite)},
+    { 3, approach, {.a = walksBack},                                  hold(debout)},
+    { 4, approach, {},                                                walk},
+    { 5, edge,     {.a = idleLong},                                   move(decapite)},
+    { 6, edge,     {.aIn = {rouladeAR}},                              move(genou)},
+    { 7, edge,     {.a = busy},                                       move(rouladeAV)},
+    { 8, middle,   {.aIn = {rouladeAV}},                              move(saute)},
+    { 9, middle,   {.aIn = {rouladeAR}},                              move(genou)},
+    {10, middle,   {.a = walksBack},                                  move(araignee)},
+    {11, middle,   {.guardians = only(5), .aIn = {front}},            guardHold(protegeH)},
+    {12, middle,   {.hits = legsHitsOver(4), .aIn = {genou, assis2}}, move(genou)},
+    {13, middle,   {.hits = legsHitsOver(2), .aIn = {genou, assis2}}, move(rouladeAV)},
+    {14, middle,   {.hits = neckHitsOver(2), .aIn = {cou}},           move(genou)},
+    {15, middle,   {.hits = headHitsOver(2), .aIn = {front}},         move(rouladeAV)},
+    {16, middle,   {},                                                nextInMiddleSequence},
+    {17, close,    {.aIn = {saute}},                                  move(rouladeAV)},
+    {18, close,    {.guardians = only(5), .aIn = {rouladeAV}},        move(saute)},
+    {19, close,    {.hits = legsHitsOver(4), .aIn = {genou, assis2}}, move(genou)},
+    {20, close,    {.hits = legsHitsOver(2), .aIn = {coupdepied}},    move(rouladeAV)},
+    {21, close,    {.hits = legsHitsOver(2), .aIn = {genou, assis2}}, move(rouladeAV)},
+    {22, close,    {},                                                nextInCloseSequence},
 };
 
 // Attacks only; both end with the walk at the same step.
@@ -90,8 +91,8 @@ constexpr Answer secondCloseSequence[] = {
     move(coupdepied), move(coupdetete), move(araignee), move(genou), move(genou), walk,
 };
 
-constexpr Variant first{"first", firstRules, firstMiddleSequence, firstCloseSequence};
-constexpr Variant second{"second", secondRules, secondMiddleSequence, secondCloseSequence};
+constexpr Variant first{firstRules, firstMiddleSequence, firstCloseSequence};
+constexpr Variant second{secondRules, secondMiddleSequence, secondCloseSequence};
 
 }  // namespace
 
