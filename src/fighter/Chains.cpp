@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "combat/Attacks.h"
 #include "combat/Sorcerer.h"
 
 namespace korvell {
@@ -44,15 +45,16 @@ constexpr ChainRow guardRows[] = {
     {S::protegeDR1, bodyGuardEntry}, {S::protegeDR, bodyGuard},
 };
 constexpr ChainRow bladeChopRows[] = {
-    {S::cou, nullptr}, {S::couR, nullptr}, {S::devant, nullptr}, {S::devantR, nullptr},
-    {S::genou, nullptr}, {S::genouR, nullptr},
+    {S::cou, neckChop}, {S::couR, neckChop}, {S::devant, bodyChop}, {S::devantR, bodyChop},
+    {S::genou, legChop}, {S::genouR, legChop},
 };
 // Web spin, kick, head butt, flying neck chop.
 constexpr ChainRow specialAttackRows[] = {
-    {S::araignee, nullptr}, {S::araigneeR, nullptr}, {S::coupdepied, nullptr}, {S::coupdepiedR, nullptr},
-    {S::coupdetete, nullptr}, {S::coupdeteteR, nullptr}, {S::decapite, nullptr}, {S::decapiteR, nullptr},
+    {S::araignee, webSpin}, {S::araigneeR, webSpin}, {S::coupdepied, kick}, {S::coupdepiedR, kick},
+    {S::coupdetete, headButt}, {S::coupdeteteR, headButt}, {S::decapite, flyingNeckChop},
+    {S::decapiteR, flyingNeckChop},
 };
-constexpr ChainRow overheadChopRows[] = {{S::front, nullptr}, {S::frontR, nullptr}};
+constexpr ChainRow overheadChopRows[] = {{S::front, overheadChop}, {S::frontR, overheadChop}};
 constexpr ChainRow turnRows[] = {{S::retourne, turnAround}, {S::retourneR, turnAround}};
 constexpr ChainRow victoryPoseRows[] = {
     {S::vainqueur, nullptr}, {S::vainqueurR, nullptr}, {S::vainqueurKO, nullptr}, {S::vainqueurKOR, nullptr},
@@ -63,8 +65,8 @@ constexpr ChainRow hitRows[] = {
 };
 // Blocked blows: the "normal" blocks, then the "inverse" ones.
 constexpr ChainRow blockedBlowRows[] = {
-    {S::clingD, nullptr, O::normal}, {S::clingH, nullptr, O::normal},
-    {S::clingD, nullptr, O::inverse}, {S::clingH, nullptr, O::inverse},
+    {S::clingD, bodyGuardBlock, O::normal}, {S::clingH, headGuardBlock, O::normal},
+    {S::clingD, bodyGuardBlock, O::inverse}, {S::clingH, headGuardBlock, O::inverse},
 };
 constexpr ChainRow dyingRows[] = {
     {S::mort, nullptr}, {S::mortR, nullptr}, {S::mortdecap, nullptr}, {S::mortdecapR, nullptr},

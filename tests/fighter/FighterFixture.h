@@ -59,6 +59,10 @@ protected:
         }
         game.A.posX = posXA;
         game.B.posX = posXB;
+        // Zones on the front edges, as the round set-up leaves them: a zone
+        // left on column 0 would be reached by every blow.
+        for (BodyZone* z : {&game.A.head, &game.A.neck, &game.A.body, &game.A.legs}) z->col = posXA + 4;
+        for (BodyZone* z : {&game.B.head, &game.B.neck, &game.B.body, &game.B.legs}) z->col = posXB;
     }
 
     void setOrientation(Orientation o) {

@@ -293,7 +293,9 @@ TEST_F(MovementTest, UpAndAttackTogetherStartTheNeckChopFromTheJump) {
     pass();
     EXPECT_EQ(game.A.state, State::cou);
     EXPECT_EQ(game.A.stateStart, game.round.tick);
-    EXPECT_EQ(game.A.legs.row, 18);
+    // The neck chop's handler runs in the same tick and puts the legs back
+    // on their floor row.
+    EXPECT_EQ(game.A.legs.row, 20);
     EXPECT_EQ(game.A.decapitable, Flag::non);
     EXPECT_EQ(game.A.sprite, Frame::saut1);
 }
