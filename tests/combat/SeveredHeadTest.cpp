@@ -123,6 +123,23 @@ TEST_F(SeveredHead, NoFlightWhileAFighterWalksOffOrNobodyIsBeheaded) {
     EXPECT_EQ(game.head.headX, 13);
 }
 
+// Each flight drawing turns the column the flight left into a pixel x. A
+// frame drawn without a flight step before it (while a fighter walks off
+// during a time-up) converts the pixel again: the head goes off the screen
+// to the right, and the value stays bounded instead of overflowing.
+TEST_F(SeveredHead, DrawingWithoutAFlightStepSendsTheHeadOffTheScreenWithoutOverflow) {
+    behead(game.A, game.B, 10, 14);
+    game.A.exitWalk = Flag::oui;
+    game.head.headX = 13;
+    for (int frame = 0; frame < 40; ++frame) {
+        EXPECT_EQ(runEntry(game, Entry::HeadFlight), Entry::SceneDraw);
+        drawSeveredHead(game);
+        ASSERT_GT(game.head.headX, 0);
+        ASSERT_LE(game.head.headX, 1'000'000);
+    }
+    EXPECT_GT(game.head.headX, 320);
+}
+
 class KickedHead : public SetPieceFixture {
 protected:
     void SetUp() override {
