@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "combat/Attacks.h"
+#include "combat/Reactions.h"
 #include "combat/Sorcerer.h"
 
 namespace korvell {
@@ -57,11 +58,12 @@ constexpr ChainRow specialAttackRows[] = {
 constexpr ChainRow overheadChopRows[] = {{S::front, overheadChop}, {S::frontR, overheadChop}};
 constexpr ChainRow turnRows[] = {{S::retourne, turnAround}, {S::retourneR, turnAround}};
 constexpr ChainRow victoryPoseRows[] = {
-    {S::vainqueur, nullptr}, {S::vainqueurR, nullptr}, {S::vainqueurKO, nullptr}, {S::vainqueurKOR, nullptr},
+    {S::vainqueur, beheadingVictory}, {S::vainqueurR, beheadingVictory},
+    {S::vainqueurKO, knockOutVictory}, {S::vainqueurKOR, knockOutVictory},
 };
 constexpr ChainRow hitRows[] = {
-    {S::touche, nullptr}, {S::touche1, nullptr}, {S::toucheR, nullptr}, {S::touche1R, nullptr},
-    {S::tombe, nullptr}, {S::tombe1, nullptr}, {S::tombeR, nullptr}, {S::tombe1R, nullptr},
+    {S::touche, hit}, {S::touche1, recoil}, {S::toucheR, hit}, {S::touche1R, recoil},
+    {S::tombe, knockDown}, {S::tombe1, fallAndRise}, {S::tombeR, knockDown}, {S::tombe1R, fallAndRise},
 };
 // Blocked blows: the "normal" blocks, then the "inverse" ones.
 constexpr ChainRow blockedBlowRows[] = {
@@ -69,10 +71,10 @@ constexpr ChainRow blockedBlowRows[] = {
     {S::clingD, bodyGuardBlock, O::inverse}, {S::clingH, headGuardBlock, O::inverse},
 };
 constexpr ChainRow dyingRows[] = {
-    {S::mort, nullptr}, {S::mortR, nullptr}, {S::mortdecap, nullptr}, {S::mortdecapR, nullptr},
+    {S::mort, killedByBlows}, {S::mortR, killedByBlows}, {S::mortdecap, beheaded}, {S::mortdecapR, beheaded},
 };
-constexpr ChainRow fireballDeathRows[] = {{S::mortSORCIER, nullptr}};  // fighter A only
-constexpr ChainRow finalVictoryRows[] = {{S::victoire, nullptr}};      // fighter A only
+constexpr ChainRow fireballDeathRows[] = {{S::mortSORCIER, killedByFireball}};  // fighter A only
+constexpr ChainRow finalVictoryRows[] = {{S::victoire, finalVictory}};          // fighter A only
 constexpr ChainRow sorcererRows[] = {{S::sorcier, sorcerer}};           // fighter B only
 
 template <std::size_t... N>

@@ -68,6 +68,9 @@ bool isRTwin(State state) {
 }
 
 Frame rTwin(Frame plain) {
+    // The recoil's and the fall's last frames stand outside the base frames.
+    if (plain == Frame::touche4) return Frame::touche4R;
+    if (plain == Frame::tombe4) return Frame::tombe4R;
     const int index = static_cast<int>(plain);
     if (index < 1 || index > baseFrameCount) return plain;
     return static_cast<Frame>(index + baseFrameCount);

@@ -22,7 +22,8 @@ enum class Who { A, B };
 State rTwin(State plain);
 // Whether the word is the R twin of another ("deboutR", "protegeDR1").
 bool isRTwin(State state);
-// The R twin of a base frame ("marche1" -> "marche1R"); others unchanged.
+// The R twin of a base frame ("marche1" -> "marche1R") and of "touche4" and
+// "tombe4"; others unchanged.
 Frame rTwin(Frame plain);
 
 class Side {

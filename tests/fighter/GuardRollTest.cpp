@@ -291,12 +291,13 @@ TEST_F(RollTest, ForwardRollIntoAStandingFighterStopsShort) {
     pass();
     platform.releaseAllKeys();
     passes(76);
+    // The roll's trip knocked B down and 5 columns back on the way.
     EXPECT_EQ(game.B.posX - game.A.posX, 4);
-    pass();  // t = 77: the last step brings it to 3, standing on its own side
+    pass();  // t = 77: A stands up on its own side as B gets up 1 further back
     EXPECT_EQ(game.A.state, State::debout);
     EXPECT_EQ(game.round.orientation, Orientation::normal);
-    pass();  // both standing 3 apart: both step back
-    EXPECT_EQ(game.B.posX - game.A.posX, 5);
+    pass();  // both standing 4 apart: neither steps back
+    EXPECT_EQ(game.B.posX - game.A.posX, 4);
 }
 
 TEST_F(RollTest, RollUnderAJumpTurnsBothRound) {

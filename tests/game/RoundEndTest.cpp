@@ -9,11 +9,13 @@ namespace {
 class RoundEnd : public LoopFixture {
 protected:
     // Both fighters at their edges after a kill: the winner walked off, the
-    // loser's body lies at the right edge.
+    // loser's body lies at the right edge, fallen long ago (a fresh "mort"
+    // would name the winner again, with a fresh start tick).
     void wonByA() {
         game.round.entranceWalk = Flag::non;
         game.A.state = State::debout;
         game.B.state = State::mort;
+        game.B.stateStart = -1000;
         game.B.busy = Flag::oui;
         game.A.exitWalk = Flag::oui;
         game.A.posX = 1;
