@@ -74,6 +74,15 @@ void printMenuBlock(Game& game, const MenuBlock& block) {
     }
 }
 
+// A menu page: its rows over the page as it is, then the key test; any other
+// key prints the page again.
+template <std::size_t N>
+Entry menuPage(Game& game, const MenuBlock& block, const std::array<KeyChoice, N>& keys, Entry again) {
+    printMenuBlock(game, block);
+    showAndWaitForKey(game);
+    return firstHeldKey(game, keys, again);
+}
+
 // ---------------------------------------------------------------------------
 // Main menu
 
@@ -181,28 +190,14 @@ Entry mainMenu(Game& game) {
     return Entry::MainMenuLoop;
 }
 
-Entry mainMenuLoop(Game& game) {
-    printMenuBlock(game, mainMenuBlock);
-    showAndWaitForKey(game);
-    return firstHeldKey(game, mainMenuKeys, Entry::MainMenuLoop);
-}
+Entry mainMenuLoop(Game& game) { return menuPage(game, mainMenuBlock, mainMenuKeys, Entry::MainMenuLoop); }
 
-Entry stageSelect(Game& game) {
-    printMenuBlock(game, stageSelectBlock);
-    showAndWaitForKey(game);
-    return firstHeldKey(game, stageSelectKeys, Entry::StageSelect);
-}
+Entry stageSelect(Game& game) { return menuPage(game, stageSelectBlock, stageSelectKeys, Entry::StageSelect); }
 
-Entry soundOptions(Game& game) {
-    printMenuBlock(game, soundOptionsBlock);
-    showAndWaitForKey(game);
-    return firstHeldKey(game, soundOptionKeys, Entry::SoundOptions);
-}
+Entry soundOptions(Game& game) { return menuPage(game, soundOptionsBlock, soundOptionKeys, Entry::SoundOptions); }
 
 Entry displayOptions(Game& game) {
-    printMenuBlock(game, displayOptionsBlock);
-    showAndWaitForKey(game);
-    return firstHeldKey(game, displayOptionKeys, Entry::DisplayOptions);
+    return menuPage(game, displayOptionsBlock, displayOptionKeys, Entry::DisplayOptions);
 }
 
 // ---------------------------------------------------------------------------
