@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "assetgen/Assets.h"
+#include "assetgen/Inks.h"
 #include "assetgen/Paint.h"
 #include "assetgen/PixelFont.h"
 
@@ -124,11 +125,11 @@ struct StageArt {
 
 // --- painting -------------------------------------------------------------------
 
-constexpr int W = 320, H = 200;
+constexpr int pageW = 320, pageH = 200;
 
 void draw(Picture& p, const Band& s) {
-    Mask m(W, H);
-    m.rect(0, s.y0, W - 1, s.y1);
+    Mask m(pageW, pageH);
+    m.rect(0, s.y0, pageW - 1, s.y1);
     paint(p, m, s.fill, static_cast<std::uint32_t>(s.y0));
 }
 
@@ -151,28 +152,28 @@ double ridgeHeight(const Ridge& s, int x) {
 }
 
 void draw(Picture& p, const Ridge& s) {
-    Mask m(W, H);
-    for (int x = 0; x < W; ++x) {
+    Mask m(pageW, pageH);
+    for (int x = 0; x < pageW; ++x) {
         const int top = static_cast<int>(std::lround(ridgeHeight(s, x)));
         m.rect(x, top, x, s.bottomY);
     }
     paint(p, m, s.fill, s.seed);
     if (s.rim < 0) return;
-    for (int x = 0; x < W; ++x) {
+    for (int x = 0; x < pageW; ++x) {
         const int top = static_cast<int>(std::lround(ridgeHeight(s, x)));
         if (p.inside(x, top)) p.at(x, top) = static_cast<std::uint8_t>(s.rim);
     }
 }
 
 void draw(Picture& p, const Blob& s) {
-    Mask m(W, H);
+    Mask m(pageW, pageH);
     m.ellipse(s.cx, s.cy, s.rx, s.ry);
     paint(p, m, s.fill, static_cast<std::uint32_t>(s.cx * 7 + s.cy));
 }
 
 bool onFrame(const std::pair<double, double>& a, const std::pair<double, double>& b) {
-    return (a.first <= 0 && b.first <= 0) || (a.first >= W - 1 && b.first >= W - 1) || (a.second <= 0 && b.second <= 0) ||
-           (a.second >= H - 1 && b.second >= H - 1);
+    return (a.first <= 0 && b.first <= 0) || (a.first >= pageW - 1 && b.first >= pageW - 1) || (a.second <= 0 && b.second <= 0) ||
+           (a.second >= pageH - 1 && b.second >= pageH - 1);
 }
 
 // The outline with every edge cut into short steps pushed in and out by
@@ -199,7 +200,7 @@ Points jagged(const Points& points, double jag, std::uint32_t seed) {
 }
 
 void draw(Picture& p, const Poly& s) {
-    Mask m(W, H);
+    Mask m(pageW, pageH);
     const auto seed = static_cast<std::uint32_t>(s.points.size() * 31 + static_cast<std::size_t>(s.points[0].first));
     m.polygon(jagged(s.points, s.jag, seed));
     paint(p, m, s.fill, seed);
@@ -211,7 +212,7 @@ void draw(Picture& p, const Grove& s) {
         const int x = s.x0 + rng.below(s.x1 - s.x0 + 1);
         const int w = s.widthMin + rng.below(s.widthMax - s.widthMin + 1);
         const int top = s.yTop - rng.below(20), bottom = s.yBottom + rng.below(4);
-        Mask m(W, H);
+        Mask m(pageW, pageH);
         m.polygon({{x - w / 2.0, top}, {x + w / 2.0, top}, {x + w / 2.0 + 1, bottom - 3}, {x + w / 2.0 + 3, bottom},
                    {x - w / 2.0 - 3, bottom}, {x - w / 2.0 - 1, bottom - 3}});
         paint(p, m, s.fill, s.seed + static_cast<std::uint32_t>(i));
@@ -223,7 +224,7 @@ void draw(Picture& p, const Foliage& s) {
     for (int i = 0; i < s.count; ++i) {
         const double x = s.x0 + rng.below(s.x1 - s.x0 + 1), y = s.y0 + rng.below(s.y1 - s.y0 + 1);
         const double r = s.radiusMin + rng.below(s.radiusMax - s.radiusMin + 1);
-        Mask m(W, H);
+        Mask m(pageW, pageH);
         m.ellipse(x, y, r * 1.3, r);
         paint(p, m, s.fill, s.seed + static_cast<std::uint32_t>(i));
         // A few leaf flecks break the clump's round edge.
@@ -236,7 +237,7 @@ void draw(Picture& p, const Foliage& s) {
 }
 
 void draw(Picture& p, const Haze& s) {
-    Mask m(W, H);
+    Mask m(pageW, pageH);
     m.polygon(s.points);
     if (m.empty()) return;
     for (int y = m.y0(); y <= m.y1(); ++y)
@@ -246,7 +247,7 @@ void draw(Picture& p, const Haze& s) {
 }
 
 void draw(Picture& p, const Box& s) {
-    Mask m(W, H);
+    Mask m(pageW, pageH);
     m.rect(s.x0, s.y0, s.x1, s.y1);
     paint(p, m, s.fill, static_cast<std::uint32_t>(s.x0 * 13 + s.y0));
 }
@@ -263,7 +264,7 @@ void branch(Mask& m, Rng& rng, double x, double y, double length, double angle, 
 }
 
 void draw(Picture& p, const Tree& s) {
-    Mask m(W, H);
+    Mask m(pageW, pageH);
     Rng rng(s.seed);
     branch(m, rng, s.x, s.y, s.height * 0.45, s.lean, s.thickness, s.depth);
     // Roots flare where the trunk meets the ground.
@@ -308,16 +309,16 @@ void draw(Picture& p, const Specks& s) {
 void draw(Picture& p, const Tiles& s) {
     // Row y lies at a depth of 1 / (y - horizon): tiles are tileSize wide on
     // the bottom row and shrink toward the horizon; rows foreshorten likewise.
-    const double nearest = H - 1 - s.horizonY;
+    const double nearest = pageH - 1 - s.horizonY;
     const double across = nearest / s.tileSize, down = nearest * nearest / (s.tileSize * 0.45);
     for (int y = s.yTop; y <= s.yBottom; ++y) {
         const double distance = y + 0.5 - s.horizonY;
         const double ty = static_cast<double>(y - s.yTop) / std::max(1, s.yBottom - s.yTop);
         const int row = static_cast<int>(std::floor(down / distance));
-        for (int x = 0; x < W; ++x) {
+        for (int x = 0; x < pageW; ++x) {
             const int column = static_cast<int>(std::floor((x + 0.5 - s.vanishX) / distance * across));
             const Fill& f = ((row + column) & 1) != 0 ? s.b : s.a;
-            p.at(x, y) = pickShade(f.ramp, shadeOf(f, x, y, x / double(W), ty), x, y);
+            p.at(x, y) = pickShade(f.ramp, shadeOf(f, x, y, x / double(pageW), ty), x, y);
         }
     }
 }
@@ -352,7 +353,7 @@ void draw(Picture& p, const Crowd& s) {
 }
 
 void draw(Picture& p, const Drape& s) {
-    Mask m(W, H);
+    Mask m(pageW, pageH);
     for (int x = s.x; x < s.x + s.width; ++x) {
         const double t = (x - s.x + 0.5) / s.width;
         const int hem = s.yBottom - static_cast<int>(std::lround(std::abs(t - 0.5) * 10));   // a pointed hem
@@ -381,7 +382,7 @@ constexpr const char* pipShape[8] = {
 };
 
 void framePlate(Picture& p, int x0, int y0, int x1, int y1, const Hud& hud, std::uint8_t erase) {
-    Mask frame(W, H);
+    Mask frame(pageW, pageH);
     frame.rect(x0 - 3, std::max(0, y0 - 3), x1 + 3, y1 + 3);
     paint(p, frame, hud.frame);
     for (int y = y0; y <= y1; ++y)
@@ -408,7 +409,7 @@ void drawHud(Picture& p, const StageArt& s) {
 }
 
 Picture paintStage(const StageArt& s) {
-    Picture p(W, H, s.palette, s.erase);
+    Picture p(pageW, pageH, s.palette, s.erase);
     for (const Shape& shape : s.shapes) std::visit([&](const auto& each) { draw(p, each); }, shape);
     drawHud(p, s);
     return p;
@@ -454,7 +455,7 @@ Points arch(double x0, double x1, double yTop, double yBottom) {
 
 Points mirrored(const Points& points) {
     Points out;
-    for (const auto& [x, y] : points) out.push_back({W - 1 - x, y});
+    for (const auto& [x, y] : points) out.push_back({pageW - 1 - x, y});
     return out;
 }
 
@@ -462,155 +463,185 @@ void add(std::vector<Shape>& shapes, std::vector<Shape> more) {
     for (Shape& s : more) shapes.push_back(std::move(s));
 }
 
+// Each stage's palette carries the twelve inks of the characters, so the
+// fighters keep their colours on every stage, and paints its scenery from
+// those same colours plus a few of its own. Entry 14 is pure red, the tree
+// layers' see-through colour, which no pixel shows; entry 15 is white.
+Colour ink(Ink i) { return inkPalette()[i]; }
+constexpr Colour seeThroughRed{255, 0, 0}, white{255, 255, 255};
+
+namespace dusk {   // the plain at sunset
+enum : std::uint8_t { night, nightBlue, violet, mauve, peach, paleGold, rust, darkEarth, earth, umber, steel, silver, blue, red, seeThrough, shine };
+}
+
 StageArt plaine() {
-    // 0 night, 1-3 dusk purples, 4-6 sunset oranges, 7-10 earth, 11-12 rock, 13 high sky, 14 see-through, 15 white
+    using namespace dusk;
     StageArt s{"plaine",
-               {{16, 12, 20}, {40, 28, 52}, {76, 48, 76}, {124, 72, 84}, {188, 104, 72}, {232, 156, 88}, {248, 212, 140},
-                {52, 34, 28}, {92, 60, 40}, {140, 96, 56}, {192, 144, 88}, {112, 74, 60}, {164, 112, 80}, {26, 22, 48},
-                {255, 0, 0}, {255, 255, 255}},
-               0, 14, {}, {}};
-    s.hud = {with(ramp({0, 7, 11, 12}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {4, 5, 6, 15}};
-    const Fill spire = rock(with(ramp({0, 7, 11, 8, 12, 9}, 0.55, 0.3), 0.9, 0, 0.35, 14, 4, 0), 0.18);
-    const Fill boulder = with(ramp({0, 7, 11, 12, 9}, 0.5, 0.4), 0, 1.0, 0.2, 5, 0, 0);
+               {ink(K), ink(B1), {66, 46, 92}, {128, 74, 104}, ink(S2), ink(P), ink(S1), ink(A1), ink(A2), {112, 72, 50},
+                ink(M1), ink(M2), ink(B2), ink(R), seeThroughRed, white},
+               night, seeThrough, {}, {}};
+    s.hud = {with(ramp({night, darkEarth, umber, rust}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {rust, peach, paleGold, shine}};
+    const Fill spire = rock(with(ramp({night, darkEarth, umber, rust, earth}, 0.55, 0.3), 0.9, 0, 0.35, 14, 4, 0), 0.18);
+    const Fill boulder = with(ramp({night, darkEarth, umber, rust, earth}, 0.5, 0.4), 0, 1.0, 0.2, 5, 0, 0);
+    const Fill pebble = with(ramp({darkEarth, umber, rust}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0);
     s.shapes = {
-        Band{0, 130, lit(ramp({13, 1, 2, 3, 4, 5, 6}, 0.0, 1.0), {{206, 104, 90, 0.35}})},
-        Specks{0, 0, 319, 40, 34, 11, {2, 3, 15}},
-        Blob{206, 102, 13, 13, ramp({5, 6, 15}, 0.9, 0.5)},
-        Ridge{96, 140, 24, 54, 3, 7, with(ramp({1, 2, 3}, 0.75, 0.15), 0, 0, 0.25, 5, 2, -1), 3},
-        Ridge{120, 140, 9, 30, 0, 19, with(ramp({0, 1, 7, 8}, 0.7, 0.3), 0, 0, 0.3, 4, 2, -1), 8},
+        Band{0, 130, lit(ramp({nightBlue, violet, mauve, peach, paleGold}, 0.0, 1.0), {{206, 104, 90, 0.35}})},
+        Specks{0, 0, 319, 40, 34, 11, {steel, silver, shine}},
+        Blob{206, 102, 13, 13, ramp({peach, paleGold, shine}, 0.9, 0.5)},
+        Ridge{96, 140, 24, 54, 3, 7, with(ramp({nightBlue, violet, steel}, 0.75, 0.15), 0, 0, 0.25, 5, 2, -1), mauve},
+        Ridge{120, 140, 9, 30, 0, 19, with(ramp({night, violet, darkEarth}, 0.7, 0.3), 0, 0, 0.3, 4, 2, -1), darkEarth},
         // A ruined wall on the middle ridge.
         Poly{{{150, 124}, {150, 106}, {154, 104}, {156, 110}, {160, 100}, {163, 108}, {166, 108}, {166, 124}},
-             ramp({0, 1}, 0.6, 0.3)},
-        Poly{arch(154, 162, 112, 124), ramp({3, 4}, 0.3, 0.6)},
-        Tree{118, 131, 34, 2.0, 0.1, 3, 5, ramp({0}, 0, 0)},
-        Tree{236, 128, 22, 1.4, -0.15, 3, 9, ramp({0}, 0, 0)},
-        Band{128, 199, with(ramp({7, 8, 9, 10}, 0.72, 0.18), 0, 0, 0.35, 16, 3, -1)},
-        Cracks{40, 138, 280, 196, 26, 3, 7, 10},
-        Specks{0, 132, 319, 199, 160, 21, {7, 8, 10}},
-        Blob{150, 186, 10, 4, with(ramp({7, 8, 9}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0)},
-        Blob{84, 146, 6, 3, with(ramp({7, 8, 9}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0)},
-        Blob{226, 152, 5, 2, with(ramp({7, 8, 9}, 0.5, 0.5), 0, 0.6, 0, 6, 0, 0)},
+             ramp({night, violet}, 0.6, 0.3)},
+        Poly{arch(154, 162, 112, 124), ramp({mauve, peach}, 0.3, 0.6)},
+        Tree{118, 131, 34, 2.0, 0.1, 3, 5, ramp({night}, 0, 0)},
+        Tree{236, 128, 22, 1.4, -0.15, 3, 9, ramp({night}, 0, 0)},
+        Band{128, 199, with(ramp({night, darkEarth, umber, rust, earth}, 0.66, 0.3), 0, 0, 0.35, 16, 3, -1)},
+        Cracks{40, 138, 280, 196, 26, 3, darkEarth, earth},
+        Specks{0, 132, 319, 199, 160, 21, {darkEarth, umber, earth}},
+        Blob{150, 186, 10, 4, pebble},
+        Blob{84, 146, 6, 3, pebble},
+        Blob{226, 152, 5, 2, pebble},
         // The left spire and its boulders.
         Poly{{{0, 199}, {0, 44}, {5, 40}, {12, 38}, {18, 42}, {22, 50}, {27, 58}, {30, 74}, {34, 86}, {37, 100},
               {40, 116}, {44, 132}, {46, 150}, {47, 168}, {47, 199}},
              spire, 2.5},
-        Tree{13, 42, 30, 1.8, -0.25, 3, 31, ramp({0}, 0, 0)},
+        Tree{13, 42, 30, 1.8, -0.25, 3, 31, ramp({night}, 0, 0)},
         Blob{24, 188, 26, 13, boulder},
         Blob{50, 193, 12, 8, boulder},
         // The right spire, a dead tree leaning out of it, and boulders.
         Poly{{{319, 199}, {319, 34}, {313, 30}, {305, 36}, {299, 48}, {294, 62}, {289, 80}, {284, 98}, {279, 120},
               {275, 146}, {272, 170}, {272, 199}},
              spire, 2.5},
-        Tree{302, 44, 38, 2.2, -0.5, 3, 41, ramp({0}, 0, 0)},
+        Tree{302, 44, 38, 2.2, -0.5, 3, 41, ramp({night}, 0, 0)},
         Blob{298, 190, 24, 12, boulder},
         Blob{268, 194, 10, 7, boulder},
     };
     return s;
 }
 
+namespace woods {   // the forest, with a path through a clearing
+enum : std::uint8_t { shade, moss, black, leaf, nightBlue, mist, paleMist, darkBark, rust, bark, peach, sunlight, blue, red, seeThrough, shine };
+}
+
 StageArt foret() {
-    // 0 black, 1 deep green, 2 the HUD's near-black, 3-6 greens, 7-10 bark and path, 11-12 mist, 13 sunlight
+    using namespace woods;
     StageArt s{"foret",
-               {{6, 8, 12}, {18, 36, 30}, {8, 16, 12}, {30, 62, 42}, {54, 98, 52}, {100, 144, 60}, {172, 200, 100},
-                {38, 26, 22}, {80, 56, 38}, {126, 90, 56}, {180, 142, 90}, {46, 66, 82}, {94, 122, 124}, {218, 230, 162},
-                {255, 0, 0}, {255, 255, 255}},
-               2, 14, {}, {}};
-    s.hud = {with(ramp({2, 7, 8, 9}, 0.8, 0.3), 0, 0, 0, 0, 0, 2), {3, 5, 6, 15}};
-    const Fill bigTrunk = with(ramp({2, 7, 8, 9, 10}, 0.45, 0.35), 1.0, 0, 0.45, 3, 16, 2);
+               {{16, 32, 24}, {40, 78, 44}, ink(K), {98, 142, 56}, ink(B1), ink(M1), ink(M2), ink(A1), ink(S1), ink(A2), ink(S2),
+                ink(P), ink(B2), ink(R), seeThroughRed, white},
+               black, seeThrough, {}, {}};
+    s.hud = {with(ramp({black, darkBark, rust, bark}, 0.8, 0.3), 0, 0, 0, 0, 0, black), {moss, leaf, sunlight, shine}};
+    const Fill bigTrunk = with(ramp({black, darkBark, rust, bark}, 0.5, 0.4), 1.0, 0, 0.45, 3, 16, black);
+    const Fill leaves = with(ramp({shade, moss, leaf}, 0.5, 0.4), 0, 0.9, 0.2, 4, 0, -1);
+    const Fill litLeaves = with(ramp({shade, moss, leaf, sunlight}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1);
     s.shapes = {
-        Band{0, 160, lit(ramp({1, 11, 12, 13}, 0.05, 0.4), {{164, 104, 120, 0.55}})},
-        Grove{40, 280, 20, 150, 16, 3, 6, 3, with(ramp({11, 12}, 0.3, 0.5), 0.5, 0, 0, 6, 0, -1)},
-        Haze{{{112, 0}, {140, 0}, {214, 160}, {176, 160}}, {12, 13}, 0.22},
-        Haze{{{190, 0}, {206, 0}, {262, 150}, {240, 150}}, {12, 13}, 0.16},
-        Grove{24, 296, 10, 152, 7, 8, 13, 5, with(ramp({1, 7, 8, 11}, 0.35, 0.3), 0.9, 0, 0.3, 3, 12, 1)},
-        Foliage{0, 0, 319, 26, 40, 6, 14, 8, with(ramp({1, 3, 4, 5}, 0.4, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
-        Foliage{30, 10, 290, 40, 14, 4, 9, 9, with(ramp({1, 3, 4, 5}, 0.35, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
-        Band{148, 199, with(ramp({1, 3, 4, 8, 5}, 0.5, 0.35), 0, 0, 0.5, 9, 3, -1)},
-        Poly{{{150, 148}, {178, 148}, {252, 199}, {70, 199}}, with(ramp({7, 8, 9, 10}, 0.75, 0.55), 0, 0, 0.35, 6, 2, -1), 3},
-        Specks{0, 150, 319, 199, 260, 13, {3, 4, 5, 1}, 4},
-        Specks{90, 160, 240, 199, 40, 17, {7, 10}},
-        Foliage{40, 148, 280, 156, 12, 3, 6, 19, with(ramp({1, 3, 4}, 0.4, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Band{0, 160, lit(ramp({shade, moss, mist, paleMist, sunlight}, 0.05, 0.4), {{164, 104, 120, 0.55}})},
+        Grove{40, 280, 20, 150, 16, 3, 6, 3, with(ramp({shade, mist}, 0.45, 0.6), 0.5, 0, 0, 6, 0, -1)},
+        Haze{{{112, 0}, {140, 0}, {214, 160}, {176, 160}}, {paleMist, sunlight}, 0.22},
+        Haze{{{190, 0}, {206, 0}, {262, 150}, {240, 150}}, {paleMist, sunlight}, 0.16},
+        Grove{24, 296, 10, 152, 7, 8, 13, 5, with(ramp({shade, darkBark, rust, mist}, 0.35, 0.3), 0.9, 0, 0.3, 3, 12, shade)},
+        Foliage{0, 0, 319, 26, 40, 6, 14, 8, leaves},
+        Foliage{30, 10, 290, 40, 14, 4, 9, 9, with(ramp({shade, moss, leaf}, 0.45, 0.4), 0, 0.9, 0.2, 4, 0, -1)},
+        Band{148, 199, with(ramp({shade, moss, darkBark, leaf}, 0.5, 0.35), 0, 0, 0.5, 9, 3, -1)},
+        Poly{{{150, 148}, {178, 148}, {252, 199}, {70, 199}}, with(ramp({darkBark, rust, bark, peach}, 0.65, 0.5), 0, 0, 0.35, 6, 2, -1), 3},
+        Specks{0, 150, 319, 199, 260, 13, {moss, leaf, sunlight, shade}, 4},
+        Specks{90, 160, 240, 199, 40, 17, {darkBark, peach}},
+        Specks{0, 164, 319, 199, 14, 43, {red, shine}},
+        Foliage{40, 148, 280, 156, 12, 3, 6, 19, with(ramp({shade, moss, leaf}, 0.4, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
         // The two great trunks at the edges, their roots and the ferns at their feet.
         Poly{{{0, 0}, {36, 0}, {38, 50}, {40, 110}, {42, 150}, {46, 174}, {56, 199}, {0, 199}}, bigTrunk, 2},
         Poly{mirrored({{0, 0}, {34, 0}, {36, 50}, {39, 110}, {42, 150}, {46, 174}, {56, 199}, {0, 199}}), bigTrunk, 2},
-        Foliage{0, 178, 40, 199, 6, 5, 9, 23, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
-        Foliage{280, 180, 319, 199, 6, 5, 9, 29, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
-        Foliage{0, 0, 60, 22, 8, 7, 12, 37, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
-        Foliage{260, 0, 319, 22, 8, 7, 12, 41, with(ramp({1, 3, 4, 5}, 0.45, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
+        Foliage{0, 178, 40, 199, 6, 5, 9, 23, litLeaves},
+        Foliage{280, 180, 319, 199, 6, 5, 9, 29, litLeaves},
+        Foliage{0, 0, 60, 22, 8, 7, 12, 37, litLeaves},
+        Foliage{260, 0, 319, 22, 8, 7, 12, 41, litLeaves},
     };
     return s;
 }
 
+namespace hall {   // the throne hall by night
+enum : std::uint8_t { black, darkStone, nightBlue, steel, silver, blue, wine, red, rust, darkGold, bronze, gold, paleGold, flame, seeThrough, shine };
+}
+
 std::vector<Shape> torch(double x, double y) {
+    using namespace hall;
     return {
-        Box{static_cast<int>(x) - 1, static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 12, ramp({0, 9}, 0.6, 0.2)},
-        Poly{{{x - 4, y - 2}, {x + 4, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}}, with(ramp({0, 9, 10}, 0.7, 0.3), 0, 0, 0, 4, 0, -1)},
-        Blob{x, y - 7, 3, 6, ramp({13, 11, 15}, 0.9, 0.2)},
+        Box{static_cast<int>(x) - 1, static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 12, ramp({black, darkGold}, 0.6, 0.2)},
+        Poly{{{x - 4, y - 2}, {x + 4, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}}, with(ramp({black, darkGold, bronze}, 0.7, 0.3), 0, 0, 0, 4, 0, -1)},
+        Blob{x, y - 7, 3, 6, ramp({red, flame, paleGold, shine}, 0.95, 0.25)},
     };
 }
 
-std::vector<Shape> pillar(int x0, int x1, const Fill& stone, const Fill& cloth, const Fill& gold) {
+std::vector<Shape> pillar(int x0, int x1, const Fill& stone, const Fill& cloth, const Fill& gilt) {
+    using namespace hall;
     const int cx = (x0 + x1) / 2;
+    const Ramp masonry{black, darkStone, steel, silver};
     return {
         Box{x0 + 4, 26, x1 - 4, 188, stone},
-        Box{x0, 14, x1, 25, with(ramp({0, 1, 2, 3, 4, 5}, 0.8, 0.4), 0.8, 0, 0.1, 4, 0, 0)},
-        Box{x0 + 2, 8, x1 - 2, 14, with(ramp({0, 1, 2, 3, 4, 5}, 0.7, 0.5), 0.8, 0, 0.1, 4, 0, 0)},
-        Box{x0, 186, x1, 199, with(ramp({0, 1, 2, 3, 4, 5}, 0.8, 0.3), 0.8, 0, 0.1, 4, 0, 0)},
+        Box{x0, 14, x1, 25, with(ramp(masonry, 0.8, 0.4), 0.8, 0, 0.1, 4, 0, black)},
+        Box{x0 + 2, 8, x1 - 2, 14, with(ramp(masonry, 0.7, 0.5), 0.8, 0, 0.1, 4, 0, black)},
+        Box{x0, 186, x1, 199, with(ramp(masonry, 0.8, 0.3), 0.8, 0, 0.1, 4, 0, black)},
         Drape{cx - 11, 30, 132, 22, cloth},
-        Blob{static_cast<double>(cx), 52, 6, 6, with(gold, 0, 1, 0, 4, 0, 0)},
-        Box{cx - 11, 30, cx + 10, 33, with(gold, 0, 0, 0, 4, 0, -1)},
+        Blob{static_cast<double>(cx), 52, 6, 6, with(gilt, 0, 1, 0, 4, 0, black)},
+        Box{cx - 11, 30, cx + 10, 33, with(gilt, 0, 0, 0, 4, 0, -1)},
     };
 }
 
 StageArt trone() {
-    // 0 the HUD's black, 1-5 stone, 6-8 crimson, 9-11 gold, 12 night blue, 13 flame
+    using namespace hall;
     StageArt s{"trone",
-               {{8, 6, 12}, {26, 20, 34}, {48, 38, 58}, {78, 64, 86}, {116, 100, 116}, {168, 152, 156}, {60, 10, 26},
-                {122, 24, 44}, {186, 58, 60}, {92, 62, 26}, {170, 124, 44}, {236, 198, 94}, {30, 34, 70}, {222, 112, 32},
-                {255, 0, 0}, {255, 255, 255}},
-               0, 14, {}, {}};
-    s.hud = {with(ramp({0, 9, 10, 11}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {6, 8, 11, 15}};
-    const Fill gold = ramp({9, 10, 11}, 0.6, 0.4);
-    const Fill cloth = with(ramp({6, 7, 8}, 0.6, 0.35), 0, 0, 0, 4, 0, 0);
-    const Fill stone = with(ramp({0, 1, 2, 3, 4, 5}, 0.5, 0.4), 1.0, 0, 0.12, 3, 20, 0);
+               {ink(K), {40, 38, 54}, ink(B1), ink(M1), ink(M2), ink(B2), {100, 16, 34}, ink(R), ink(S1), ink(A1), ink(A2),
+                {214, 166, 62}, ink(P), ink(S2), seeThroughRed, white},
+               black, seeThrough, {}, {}};
+    s.hud = {with(ramp({black, darkGold, bronze, gold}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {wine, red, paleGold, shine}};
+    const Ramp masonry{black, darkStone, steel, silver};
+    const Fill gilt = ramp({darkGold, bronze, gold, paleGold}, 0.6, 0.4);
+    const Fill cloth = with(ramp({black, wine, red}, 0.75, 0.5), 0, 0, 0, 4, 0, black);
+    const Fill stone = with(ramp(masonry, 0.6, 0.45), 1.0, 0, 0.12, 3, 20, black);
+    const Fill throneGold = ramp({black, darkGold, bronze, gold}, 0.8, 0.4);
     const std::vector<Fill::Light> torchLight{{100, 84, 44, 0.45}, {220, 84, 44, 0.45}, {160, 80, 90, 0.2}};
     s.shapes = {
-        Band{0, 140, lit(with(ramp({0, 1, 2, 3}, 0.1, 0.5), 0, 0, 0.15, 5, 0, -1), torchLight)},
-        Bricks{0, 0, 319, 139, 16, 8, 1, 3},
-        Poly{arch(60, 90, 28, 104), ramp({2, 3, 4}, 0.5, 0.5)},
-        Poly{arch(64, 86, 32, 100), lit(ramp({12, 2, 3}, 0.0, 0.4), {{70, 44, 20, 0.3}})},
-        Poly{arch(230, 260, 28, 104), ramp({2, 3, 4}, 0.5, 0.5)},
-        Poly{arch(234, 256, 32, 100), lit(ramp({12, 2, 3}, 0.0, 0.4), {{240, 44, 20, 0.3}})},
-        Specks{66, 42, 84, 96, 6, 5, {4, 15}},
-        Specks{236, 42, 254, 96, 6, 7, {4, 15}},
-        Box{74, 32, 75, 100, ramp({2, 3}, 0.5, 0.5)},
-        Box{244, 32, 245, 100, ramp({2, 3}, 0.5, 0.5)},
+        Band{0, 140, lit(with(ramp({black, darkStone, steel}, 0.15, 0.6), 0, 0, 0.15, 5, 0, -1), torchLight)},
+        Bricks{0, 0, 319, 139, 16, 8, black, steel},
+        Poly{arch(60, 90, 28, 104), ramp({darkStone, steel, silver}, 0.45, 0.45)},
+        Poly{arch(64, 86, 32, 100), lit(ramp({nightBlue, darkStone, steel}, 0.0, 0.4), {{70, 44, 20, 0.3}})},
+        Poly{arch(230, 260, 28, 104), ramp({darkStone, steel, silver}, 0.45, 0.45)},
+        Poly{arch(234, 256, 32, 100), lit(ramp({nightBlue, darkStone, steel}, 0.0, 0.4), {{240, 44, 20, 0.3}})},
+        Specks{66, 42, 84, 96, 6, 5, {silver, shine}},
+        Specks{236, 42, 254, 96, 6, 7, {silver, shine}},
+        Box{74, 32, 75, 100, ramp({darkStone, steel}, 0.5, 0.5)},
+        Box{244, 32, 245, 100, ramp({darkStone, steel}, 0.5, 0.5)},
         Drape{122, 0, 112, 76, cloth},
-        Box{122, 0, 197, 5, with(gold, 0, 0, 0, 4, 0, 0)},
+        Box{122, 0, 197, 5, with(gilt, 0, 0, 0, 4, 0, black)},
         // The dais, the throne and the carpet.
-        Box{100, 130, 219, 141, with(ramp({0, 1, 2, 3, 4}, 0.7, 0.3), 0, 0, 0.1, 4, 0, 0)},
-        Box{112, 122, 207, 130, with(ramp({0, 1, 2, 3, 4, 5}, 0.75, 0.35), 0, 0, 0.1, 4, 0, 0)},
-        Box{124, 114, 195, 122, with(ramp({0, 1, 2, 3, 4, 5}, 0.8, 0.4), 0, 0, 0.1, 4, 0, 0)},
-        Poly{{{142, 34}, {160, 20}, {178, 34}, {180, 116}, {140, 116}}, with(ramp({0, 9, 10, 11}, 0.55, 0.4), 0.8, 0, 0, 4, 0, 0)},
-        Box{147, 42, 173, 96, with(ramp({6, 7, 8}, 0.6, 0.3), 0.7, 0, 0, 4, 0, 0)},
-        Box{136, 94, 183, 104, with(ramp({0, 9, 10, 11}, 0.8, 0.4), 0, 0, 0, 4, 0, 0)},
-        Box{132, 78, 140, 114, with(ramp({0, 9, 10, 11}, 0.6, 0.4), 0.8, 0, 0, 4, 0, 0)},
-        Box{180, 78, 188, 114, with(ramp({0, 9, 10, 11}, 0.6, 0.4), 0.8, 0, 0, 4, 0, 0)},
-        Blob{160, 20, 4, 4, with(gold, 0, 1, 0, 4, 0, 0)},
-        Blob{160, 58, 5, 5, with(gold, 0, 1, 0, 4, 0, 0)},
-        Tiles{141, 199, 60, 160, 34, lit(ramp({1, 2, 3, 4}, 0.3, 0.6), torchLight), lit(ramp({0, 12, 2}, 0.3, 0.6), torchLight)},
+        Box{100, 130, 219, 141, with(ramp(masonry, 0.55, 0.3), 0, 0, 0.1, 4, 0, black)},
+        Box{112, 122, 207, 130, with(ramp(masonry, 0.65, 0.35), 0, 0, 0.1, 4, 0, black)},
+        Box{124, 114, 195, 122, with(ramp(masonry, 0.75, 0.4), 0, 0, 0.1, 4, 0, black)},
+        Poly{{{142, 34}, {160, 20}, {178, 34}, {180, 116}, {140, 116}}, with(ramp({black, darkGold, bronze, gold}, 0.55, 0.4), 0.8, 0, 0, 4, 0, black)},
+        Box{147, 42, 173, 96, with(ramp({black, wine, red}, 0.75, 0.45), 0.7, 0, 0, 4, 0, black)},
+        Box{136, 94, 183, 104, with(throneGold, 0, 0, 0, 4, 0, black)},
+        Box{132, 78, 140, 114, with(ramp({black, darkGold, bronze, gold}, 0.6, 0.4), 0.8, 0, 0, 4, 0, black)},
+        Box{180, 78, 188, 114, with(ramp({black, darkGold, bronze, gold}, 0.6, 0.4), 0.8, 0, 0, 4, 0, black)},
+        Blob{160, 20, 4, 4, with(gilt, 0, 1, 0, 4, 0, black)},
+        Blob{160, 58, 5, 5, with(gilt, 0, 1, 0, 4, 0, black)},
+        Tiles{141, 199, 60, 160, 34, lit(ramp({darkStone, steel, silver}, 0.25, 0.55), torchLight),
+              lit(ramp({black, nightBlue, darkStone}, 0.3, 0.6), torchLight)},
         Poly{{{150, 114}, {169, 114}, {174, 141}, {196, 199}, {124, 199}, {145, 141}},
-             with(ramp({6, 7, 8}, 0.55, 0.4), 0, 0, 0.15, 6, 2, -1)},
-        Box{148, 114, 171, 115, gold},
+             with(ramp({wine, red}, 0.4, 0.55), 0, 0, 0.15, 6, 2, -1)},
+        Box{148, 114, 171, 115, gilt},
     };
     add(s.shapes, torch(100, 84));
     add(s.shapes, torch(220, 84));
-    add(s.shapes, pillar(0, 47, stone, cloth, gold));
-    add(s.shapes, pillar(272, 319, stone, cloth, gold));
+    add(s.shapes, pillar(0, 47, stone, cloth, gilt));
+    add(s.shapes, pillar(272, 319, stone, cloth, gilt));
     return s;
 }
 
 Fill solid(std::uint8_t entry) { return ramp({entry}, 0, 0); }
+
+namespace circus {   // the arena under a blue sky; the game sets both salmon entries
+enum : std::uint8_t { black, darkEarth, stone, steel, silver, nightBlue, blue, rust, earth, peach, salmon, salmon2, paleGold, red, seeThrough, shine };
+}
 
 // The emperor's box: a raised stone balcony in the middle of the stands with
 // two dark openings. The left one is the sorcerer's throne niche, the right
@@ -619,133 +650,136 @@ Fill solid(std::uint8_t entry) { return ramp({entry}, 0, 0); }
 // come down to fight and once the princess has been freed, so the figures go
 // and the empty dark openings stay, framed by stone that nothing covers.
 std::vector<Shape> emperorsBox() {
-    const Fill body = with(ramp({1, 2, 3, 4}, 0.4, 0.6), 0, 0, 0.15, 4, 0, -1);
-    const Fill carved = with(ramp({1, 2, 3, 4}, 0.75, 0.45), 0.6, 0, 0.1, 3, 0, 0);
-    const Fill iron = ramp({0, 1, 2}, 0.8, 0.4);
+    using namespace circus;
+    const Fill body = with(ramp({darkEarth, stone, silver}, 0.4, 0.6), 0, 0, 0.15, 4, 0, -1);
+    const Fill carved = with(ramp({darkEarth, stone, silver}, 0.75, 0.45), 0.6, 0, 0.1, 3, 0, black);
+    const Fill iron = ramp({black, steel}, 0.8, 0.4);
     return {
         Box{100, 58, 219, 111, body},
-        Bricks{100, 58, 219, 101, 12, 7, 1, 4},
-        Poly{{{96, 60}, {223, 60}, {213, 52}, {106, 52}}, with(ramp({13, 10}, 0.3, 0.9), 0, 0, 0, 4, 0, 0)},
-        Box{98, 61, 221, 61, solid(1)},
+        Bricks{100, 58, 219, 101, 12, 7, darkEarth, silver},
+        Poly{{{96, 60}, {223, 60}, {213, 52}, {106, 52}}, with(ramp({red, salmon}, 0.3, 0.9), 0, 0, 0, 4, 0, black)},
+        Box{98, 61, 221, 61, solid(darkEarth)},
         // The sorcerer's niche: carved jambs and lintel, a red stone over the
         // opening, the opening with the dark throne inside.
         Box{107, 63, 148, 103, carved},
-        Blob{128, 66.5, 3, 2.5, with(ramp({0, 13, 10, 15}, 0.5, 0.5), 0, 1, 0, 4, 0, 0)},
-        Box{123, 71, 133, 71, solid(0)},
-        Box{112, 72, 143, 101, solid(0)},
-        Box{119, 75, 137, 97, ramp({0, 1, 2}, 0.45, 0.1)},
-        Box{119, 73, 120, 74, solid(2)},
-        Box{136, 73, 137, 74, solid(2)},
+        Blob{128, 66.5, 3, 2.5, with(ramp({black, red, salmon, shine}, 0.5, 0.5), 0, 1, 0, 4, 0, black)},
+        Box{123, 71, 133, 71, solid(black)},
+        Box{112, 72, 143, 101, solid(black)},
+        Box{119, 75, 137, 97, ramp({black, darkEarth, stone}, 0.45, 0.1)},
+        Box{119, 73, 120, 74, solid(stone)},
+        Box{136, 73, 137, 74, solid(stone)},
         // The princess's cell: a plain jamb on the right, the pier's stepped
         // courses on the left, the portcullis's bar and teeth under the lintel.
         Box{166, 62, 213, 67, carved},
         Box{208, 62, 213, 103, carved},
         Box{182, 68, 209, 69, iron},
-        Box{182, 70, 207, 71, solid(0)},
-        Box{184, 70, 184, 71, solid(2)},
-        Box{187, 70, 187, 71, solid(2)},
-        Box{203, 70, 203, 71, solid(2)},
-        Box{206, 70, 206, 71, solid(2)},
-        Box{184, 72, 207, 79, solid(0)},
-        Box{176, 80, 207, 95, solid(0)},
-        Box{174, 96, 207, 99, solid(0)},
-        Box{170, 100, 207, 101, solid(0)},
+        Box{182, 70, 207, 71, solid(black)},
+        Box{184, 70, 184, 71, solid(steel)},
+        Box{187, 70, 187, 71, solid(steel)},
+        Box{203, 70, 203, 71, solid(steel)},
+        Box{206, 70, 206, 71, solid(steel)},
+        Box{184, 72, 207, 79, solid(black)},
+        Box{176, 80, 207, 95, solid(black)},
+        Box{174, 96, 207, 99, solid(black)},
+        Box{170, 100, 207, 101, solid(black)},
         // The pier's courses step out over the cell, the highest the furthest.
         Poly{{{166, 68}, {184, 68}, {184, 80}, {176, 80}, {176, 96}, {174, 96}, {174, 100}, {170, 100}, {170, 102}, {166, 102}},
              carved},
-        Box{167, 79, 182, 79, solid(1)},
-        Box{167, 95, 174, 95, solid(1)},
+        Box{167, 79, 182, 79, solid(darkEarth)},
+        Box{167, 95, 174, 95, solid(darkEarth)},
         // A banner on the pier between the two openings.
-        Drape{152, 64, 100, 12, with(ramp({13, 10}, 0.6, 0.5), 0, 0, 0, 4, 0, -1)},
-        Box{151, 63, 164, 64, ramp({0, 9, 12}, 0.6, 0.6)},
+        Drape{152, 64, 100, 12, with(ramp({red, salmon}, 0.6, 0.5), 0, 0, 0, 4, 0, -1)},
+        Box{151, 63, 164, 64, ramp({black, earth, paleGold}, 0.6, 0.6)},
         // The balustrade along the front of the balcony.
-        Box{100, 102, 219, 103, ramp({3, 4}, 0.8, 0.8)},
-        Bricks{100, 104, 219, 110, 4, 8, 1, 4},
-        Box{100, 111, 219, 111, solid(1)},
+        Box{100, 102, 219, 103, ramp({stone, silver}, 0.8, 0.8)},
+        Bricks{100, 104, 219, 110, 4, 8, darkEarth, silver},
+        Box{100, 111, 219, 111, solid(darkEarth)},
     };
 }
 
 // The sorcerer in his niche, hooded and robed, a staff with a red orb in his
 // hand; his hood's point rises into the notch at the top of the opening.
 std::vector<Shape> sorcererInHisNiche() {
-    const Fill robe = with(ramp({0, 13, 10}, 0.42, 0.3), 0.7, 0, 0.1, 3, 0, -1);
+    using namespace circus;
+    const Fill robe = with(ramp({black, red, salmon}, 0.36, 0.26), 0.7, 0, 0.1, 3, 0, -1);
     return {
-        Box{117, 75, 118, 101, ramp({8, 9}, 0.6, 0.4)},
-        Blob{117.5, 74, 2.2, 2.2, with(ramp({13, 10, 15}, 0.6, 0.4), 0, 1, 0, 4, 0, -1)},
+        Box{117, 75, 118, 101, ramp({darkEarth, earth}, 0.6, 0.4)},
+        Blob{117.5, 74, 2.2, 2.2, with(ramp({red, salmon, shine}, 0.6, 0.4), 0, 1, 0, 4, 0, -1)},
         Poly{{{124, 80}, {132, 80}, {137, 90}, {140, 101}, {116, 101}, {119, 90}}, robe},
         Blob{128, 80, 6, 3.5, robe},
         Poly{{{123, 79}, {127, 81}, {121, 89}, {118, 87}}, robe},
-        Blob{119, 87, 1.6, 1.6, ramp({2, 3}, 0.6, 0.4)},
+        Blob{119, 87, 1.6, 1.6, ramp({rust, peach}, 0.6, 0.4)},
         Poly{{{128, 71}, {133, 76}, {134, 82}, {122, 82}, {123, 76}}, robe},
-        Blob{128, 78.5, 2.6, 2.8, solid(0)},
-        Box{127, 78, 127, 78, solid(10)},
-        Box{129, 78, 129, 78, solid(10)},
+        Blob{128, 78.5, 2.6, 2.8, solid(black)},
+        Box{127, 78, 127, 78, solid(salmon)},
+        Box{129, 78, 129, 78, solid(salmon)},
     };
 }
 
 // The princess in her cell, in a white gown whose train spreads to the left.
 std::vector<Shape> princessInHerCell() {
-    const Fill gown = with(ramp({4, 7, 15}, 0.8, 0.5), 0.8, 0, 0, 4, 0, -1);
-    const Fill hair = with(ramp({9, 12}, 0.85, 0.6), 0, 0.8, 0, 4, 0, -1);
-    const Fill sleeve = with(ramp({4, 7}, 0.6, 0.4), 0, 0, 0, 4, 0, -1);
+    using namespace circus;
+    const Fill gown = with(ramp({stone, silver, shine}, 0.8, 0.5), 0.8, 0, 0, 4, 0, -1);
+    const Fill hair = with(ramp({earth, paleGold}, 0.85, 0.6), 0, 0.8, 0, 4, 0, -1);
+    const Fill sleeve = with(ramp({stone, silver}, 0.6, 0.4), 0, 0, 0, 4, 0, -1);
     return {
         Blob{195, 77, 4.5, 7, hair},
         Poly{{{191, 80}, {199, 80}, {202, 90}, {205, 101}, {178, 101}, {186, 92}}, gown},
         Blob{195, 81, 4.5, 2.5, gown},
         Poly{{{190, 81}, {192, 81}, {196, 87}, {193, 88}}, sleeve},
         Poly{{{198, 81}, {200, 81}, {197, 88}, {194, 87}}, sleeve},
-        Blob{195.5, 87.5, 1.5, 1.5, solid(9)},
-        Blob{195, 75, 2.5, 3, solid(9)},
-        Box{194, 75, 194, 75, solid(8)},
-        Box{196, 75, 196, 75, solid(8)},
+        Blob{195.5, 87.5, 1.5, 1.5, solid(peach)},
+        Blob{195, 75, 2.5, 3, solid(peach)},
+        Box{194, 75, 194, 75, solid(rust)},
+        Box{196, 75, 196, 75, solid(rust)},
         Blob{195, 71.8, 3.4, 1.9, hair},
     };
 }
 
 StageArt arene() {
-    // 0 the HUD's black, 1-4 stone, 5-7 sky, 8-9 and 12 sand, 10-11 salmon (the game sets both), 13 brick
+    using namespace circus;
     StageArt s{"arene",
-               {{14, 10, 10}, {44, 34, 38}, {86, 68, 64}, {134, 112, 98}, {190, 170, 144}, {62, 92, 156}, {116, 152, 204},
-                {206, 220, 232}, {140, 88, 52}, {200, 146, 92}, {255, 144, 128}, {255, 144, 128}, {236, 204, 146},
-                {100, 42, 34}, {255, 0, 0}, {255, 255, 255}},
-               0, 14, {}, {}};
-    s.hud = {with(ramp({0, 1, 2, 3, 4}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {13, 10, 12, 15}};
-    const Fill wall = with(ramp({1, 2, 3, 4}, 0.45, 0.6), 0, 0, 0.2, 6, 0, -1);
-    const Fill tower = with(ramp({0, 1, 2, 3, 4}, 0.5, 0.45), 0.9, 0, 0.15, 5, 0, 0);
-    const Fill stripe = with(ramp({13, 10}, 0.6, 0.5), 0, 0, 0, 4, 0, -1);
+               {ink(K), ink(A1), {128, 110, 100}, ink(M1), ink(M2), ink(B1), ink(B2), ink(S1), ink(A2), ink(S2), {255, 144, 128},
+                {255, 144, 128}, ink(P), ink(R), seeThroughRed, white},
+               black, seeThrough, {}, {}};
+    s.hud = {with(ramp({black, darkEarth, stone, silver}, 0.8, 0.3), 0, 0, 0, 0, 0, 0), {red, salmon, paleGold, shine}};
+    const Ramp masonry{black, darkEarth, stone, silver};
+    const Fill wall = with(ramp(masonry, 0.5, 0.62), 0, 0, 0.2, 6, 0, -1);
+    const Fill tower = with(ramp(masonry, 0.48, 0.42), 0.9, 0, 0.15, 5, 0, black);
+    const Fill stripe = with(ramp({red, salmon}, 0.6, 0.5), 0, 0, 0, 4, 0, -1);
     s.shapes = {
-        Band{0, 64, ramp({5, 6, 7}, 0.0, 1.0)},
-        Blob{70, 22, 26, 5, ramp({6, 7}, 0.8, 0.2)},
-        Blob{96, 18, 16, 4, ramp({6, 7, 15}, 0.9, 0.3)},
-        Blob{236, 30, 30, 5, ramp({6, 7}, 0.8, 0.2)},
-        Band{46, 118, lit(ramp({1, 2, 3}, 0.3, 0.7), {{160, 118, 140, 0.15}})},
-        Crowd{0, 58, 319, 114, 3, {3, 4, 8, 9, 13, 5, 6, 12, 1}, 10, 1},
+        Band{0, 64, ramp({blue, silver, shine}, 0.0, 0.8)},
+        Blob{70, 22, 26, 5, ramp({silver, shine}, 0.6, 0.2)},
+        Blob{96, 18, 16, 4, ramp({silver, shine}, 0.9, 0.3)},
+        Blob{236, 30, 30, 5, ramp({silver, shine}, 0.6, 0.2)},
+        Band{46, 118, lit(ramp({black, darkEarth, stone}, 0.45, 0.85), {{160, 118, 140, 0.15}})},
+        Crowd{0, 58, 319, 114, 3, {stone, silver, earth, peach, red, nightBlue, blue, paleGold, darkEarth, rust}, salmon, darkEarth},
         // The awning over the stands: salmon and sand stripes, scalloped.
-        Band{40, 50, ramp({9}, 0.5, 0.5)},
-        Bricks{0, 40, 319, 50, 12, 11, 10, 10},
-        Poly{{{0, 50}, {319, 50}, {319, 53}, {0, 53}}, ramp({13}, 0, 0)},
+        Band{40, 50, ramp({paleGold}, 0.5, 0.5)},
+        Bricks{0, 40, 319, 50, 12, 11, salmon, salmon},
+        Poly{{{0, 50}, {319, 50}, {319, 53}, {0, 53}}, ramp({red}, 0, 0)},
         // The arena wall with its gates.
         Box{0, 112, 319, 142, wall},
-        Bricks{0, 112, 319, 142, 14, 6, 1, 4},
-        Box{0, 112, 319, 114, ramp({3, 4}, 0.8, 0.8)},
-        Poly{arch(68, 92, 118, 142), ramp({0, 1}, 0.2, 0.6)},
-        Poly{arch(228, 252, 118, 142), ramp({0, 1}, 0.2, 0.6)},
-        Box{70, 130, 90, 142, ramp({1, 13, 8}, 0.2, 0.5)},
-        Box{230, 130, 250, 142, ramp({1, 13, 8}, 0.2, 0.5)},
-        Band{143, 199, with(ramp({8, 9, 12}, 0.5, 0.75), 0, 0, 0.3, 14, 2, -1)},
-        Haze{{{0, 143}, {319, 143}, {319, 150}, {0, 154}}, {8}, 0.5},
-        Specks{0, 150, 319, 199, 120, 9, {8, 12, 13}},
+        Bricks{0, 112, 319, 142, 14, 6, darkEarth, silver},
+        Box{0, 112, 319, 114, ramp({stone, silver}, 0.8, 0.8)},
+        Poly{arch(68, 92, 118, 142), ramp({black, darkEarth}, 0.2, 0.6)},
+        Poly{arch(228, 252, 118, 142), ramp({black, darkEarth}, 0.2, 0.6)},
+        Box{70, 130, 90, 142, ramp({darkEarth, rust, earth}, 0.2, 0.5)},
+        Box{230, 130, 250, 142, ramp({darkEarth, rust, earth}, 0.2, 0.5)},
+        Band{143, 199, with(ramp({earth, peach, paleGold}, 0.5, 0.75), 0, 0, 0.3, 14, 2, -1)},
+        Haze{{{0, 143}, {319, 143}, {319, 150}, {0, 154}}, {earth}, 0.5},
+        Specks{0, 150, 319, 199, 120, 9, {earth, paleGold, rust}},
         // The gate towers at the edges, hung with banners.
         Poly{{{0, 30}, {8, 30}, {8, 24}, {16, 24}, {16, 30}, {26, 30}, {26, 24}, {34, 24}, {34, 30}, {46, 30}, {47, 199}, {0, 199}},
              tower},
-        Bricks{0, 32, 46, 199, 12, 8, 0, 3},
+        Bricks{0, 32, 46, 199, 12, 8, black, stone},
         Poly{{{272, 30}, {284, 30}, {284, 24}, {292, 24}, {292, 30}, {302, 30}, {302, 24}, {310, 24}, {310, 30}, {319, 30}, {319, 199}, {272, 199}},
              tower},
-        Bricks{273, 32, 319, 199, 12, 8, 0, 3},
+        Bricks{273, 32, 319, 199, 12, 8, black, stone},
         Drape{12, 40, 128, 22, stripe},
         Drape{286, 40, 128, 22, stripe},
-        Box{12, 40, 33, 43, ramp({0, 9, 12}, 0.6, 0.6)},
-        Box{286, 40, 307, 43, ramp({0, 9, 12}, 0.6, 0.6)},
+        Box{12, 40, 33, 43, ramp({black, earth, paleGold}, 0.6, 0.6)},
+        Box{286, 40, 307, 43, ramp({black, earth, paleGold}, 0.6, 0.6)},
     };
     add(s.shapes, emperorsBox());
     add(s.shapes, sorcererInHisNiche());
