@@ -1,12 +1,8 @@
-// What every attack shares: its sounds and its blow.
+// What every attack shares: its blow.
 
 #include "combat/Attacks.h"
 
 namespace korvell {
-
-void playEffect(const Game& game, const char* path) {
-    if (game.options.musicOn == Flag::non) game.platform.playSoundFile(path);
-}
 
 void strike(const Side& side, BodyZone Fighter::*pulledBack, int reach, ClashRule rule) {
     Fighter& me = side.me;

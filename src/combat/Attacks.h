@@ -8,6 +8,7 @@
 // Whether it lands, and on what, is the hit tests' business.
 
 #include "fighter/Handlers.h"
+#include "game/Theme.h"
 
 namespace korvell {
 
@@ -31,9 +32,6 @@ namespace sound {
 constexpr const char* swing = "KORVELL/sound/epee.ogg";
 constexpr const char* clash = "KORVELL/sound/cling.ogg";
 }  // namespace sound
-
-// Plays a sound effect; with the music option on, effects stay silent.
-void playEffect(const Game& game, const char* path);
 
 // The blow tick of an attack: the own zone `pulledBack` (if any) goes to the
 // back edge and the weapon point `reach` columns ahead of it. With the clash

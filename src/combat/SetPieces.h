@@ -3,13 +3,9 @@
 // sorcerer.
 
 #include "game/Game.h"
+#include "game/Theme.h"
 
 namespace korvell {
-
-// A sound effect: none plays while the theme is on.
-inline void playEffect(Game& game, const char* path) {
-    if (game.options.musicOn == Flag::non) game.platform.playSoundFile(path);
-}
 
 // A fighter lying dead at the end of a round, by blows or beheaded.
 inline bool deadInRound(State state) {

@@ -6,6 +6,7 @@
 #include "game/NewGame.h"
 #include "game/RoundFlow.h"
 #include "game/Stages.h"
+#include "game/Theme.h"
 
 namespace korvell {
 
@@ -43,7 +44,7 @@ Entry onEscape(Game& game) {
     const GameStatus status = game.round.gameStatus;
     if (status == GameStatus::encours) {
         // nothing.ogg cuts off any effect still playing
-        if (game.options.musicOn == Flag::non) game.platform.playSoundFile("KORVELL/sound/nothing.ogg");
+        playEffect(game, "KORVELL/sound/nothing.ogg");
         game.match.scoreA = 0;
         game.match.scoreB = 0;
         return Entry::MainMenu;

@@ -7,4 +7,10 @@ namespace korvell {
 // it: the title, the music option or the credits page.
 SoundHandle theme(Game& game);
 
+// Plays a sound effect; with the music option on, the theme plays alone and
+// effects stay silent.
+inline void playEffect(const Game& game, const char* path) {
+    if (game.options.musicOn == Flag::non) game.platform.playSoundFile(path);
+}
+
 }  // namespace korvell
