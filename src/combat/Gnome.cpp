@@ -6,7 +6,7 @@
 //
 // Its timer is stateStartA: fighter logic does not run during the phase.
 #include "combat/CombatStages.h"
-#include "combat/SetPieces.h"
+#include "fighter/Side.h"
 #include "game/Game.h"
 
 namespace korvell {
@@ -82,7 +82,7 @@ void laughTick(Game& game, int t) {
 void raiseRoundExitFlags(Game& game) {
     const bool solo = game.match.gameMode == Mode::solo;
     auto raiseFor = [&](Fighter& winner, const Fighter& loser) {
-        if (!deadInRound(loser.state)) return;
+        if (!isDead(loser.state)) return;
         if (game.match.gameMode == Mode::vs) winner.timeBonus = Flag::oui;
         if (solo && loser.posX >= 37) {
             winner.exitWalk = Flag::oui;
@@ -103,13 +103,11 @@ struct BodyReach {
 constexpr BodyReach facingRight{20, 56};
 constexpr BodyReach facingLeft{0, 35};
 
-bool isRWord(State state) { return state == State::mortR || state == State::mortdecapR; }
-
 // pixelX is the sprite's left edge as drawn earlier in this frame, so the
 // body moves at most one column a frame.
 void meetAndDrag(Game& game, Fighter& body, bool isA) {
-    if (!deadInRound(body.state)) return;
-    const bool facesRight = isA != isRWord(body.state);
+    if (!isDead(body.state)) return;
+    const bool facesRight = isA != isRTwin(body.state);
     const BodyReach reach = facesRight ? facingRight : facingLeft;
     Gnome& gnome = game.gnome;
     if (gnome.gnomeX > body.pixelX + reach.meet) gnome.gnomeAtBody = Flag::oui;

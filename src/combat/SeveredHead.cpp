@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "combat/CombatStages.h"
-#include "combat/SetPieces.h"
 #include "game/Game.h"
+#include "game/Theme.h"
 
 namespace korvell {
 
@@ -70,8 +70,6 @@ const FlightRow& flightRowAt(int t) {
     }
     return *row;
 }
-
-bool beheaded(const Fighter& f) { return f.state == State::mortdecap || f.state == State::mortdecapR; }
 
 // Both fighters in the right part of the arena: the head flies left,
 // whichever fighter lost it and whatever the orientation.
@@ -172,10 +170,7 @@ void drawHeadAndShadow(Game& game) {
     p.drawImage(head.headImg, head.headX, head.headY);
 }
 
-bool wonByBlows(const Game& game) {
-    auto dead = [](State s) { return s == State::mort || s == State::mortR; };
-    return dead(game.A.state) || dead(game.B.state);
-}
+bool wonByBlows(const Game& game) { return isKilledByBlows(game.A.state) || isKilledByBlows(game.B.state); }
 
 }  // namespace
 
@@ -185,8 +180,8 @@ Entry headFlight(Game& game) {
     // No head moves while a fighter walks off the screen.
     if (a.exitWalk == Flag::oui || b.exitWalk == Flag::oui) return Entry::SceneDraw;
 
-    const bool headOfA = beheaded(a);
-    if (!headOfA && !beheaded(b)) return Entry::GnomePhaseUpdate;
+    const bool headOfA = isBeheaded(a.state);
+    if (!headOfA && !isBeheaded(b.state)) return Entry::GnomePhaseUpdate;
 
     // Either head is timed on A's start tick: B's dying state keeps setting
     // it through its first ticks, so B's head sets off 10 ticks late.
@@ -215,7 +210,7 @@ void drawSeveredHead(Game& game) {
         drawHeadAndShadow(game);
         return;
     }
-    if (beheaded(game.A) || beheaded(game.B)) {
+    if (isBeheaded(game.A.state) || isBeheaded(game.B.state)) {
         head.headX = columnToPixel(head.headX);  // the flight left a column
         drawHeadAndShadow(game);
     }

@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "combat/SetPieces.h"
 #include "game/Game.h"
+#include "game/Theme.h"
 
 namespace korvell {
 

@@ -67,17 +67,7 @@ void lookUpPlaceAndDraw(Game& game, FighterId id) {
 }
 
 // A lying dead or in its leg chop covers B where they overlap.
-bool drawsADeadOrLow(State state) {
-    switch (state) {
-        case State::mort:
-        case State::mortR:
-        case State::mortdecap:
-        case State::mortdecapR:
-        case State::genou:
-        case State::genouR: return true;
-        default: return false;
-    }
-}
+bool drawsADeadOrLow(State state) { return isDead(state) || state == State::genou || state == State::genouR; }
 
 // No frame of those states has the 73-pixel class, which is not drawn again.
 bool drawnAgain(DrawClass drawClass) {

@@ -105,11 +105,6 @@ Entry timeUpRoundEnd(Game& game) {
 
 }  // namespace
 
-bool isDead(State state) {
-    return state == State::mort || state == State::mortR || state == State::mortdecap ||
-           state == State::mortdecapR;
-}
-
 void timeBonusStep(Game& game, Fighter& winner) {
     int& score = &winner == &game.A ? game.match.scoreA : game.match.scoreB;
     const Fighter& loser = &winner == &game.A ? game.B : game.A;

@@ -11,9 +11,6 @@ namespace korvell {
 
 struct Fighter;
 
-// Lying dead: "mort", "mortR", "mortdecap", "mortdecapR".
-bool isDead(State state);
-
 // One pass of a two-player winner's time bonus: the round timer turns into
 // points, 10 a tick. `winner` is A or B of `game`.
 void timeBonusStep(Game& game, Fighter& winner);

@@ -138,4 +138,10 @@ constexpr std::optional<E> parseWord(std::string_view word) {
 
 constexpr Flag flagOf(bool b) { return b ? Flag::oui : Flag::non; }
 
+// The ways a fighter lies dead: killed by blows ("mort", "mortR") or
+// beheaded ("mortdecap", "mortdecapR").
+constexpr bool isKilledByBlows(State s) { return s == State::mort || s == State::mortR; }
+constexpr bool isBeheaded(State s) { return s == State::mortdecap || s == State::mortdecapR; }
+constexpr bool isDead(State s) { return isKilledByBlows(s) || isBeheaded(s); }
+
 }  // namespace korvell
