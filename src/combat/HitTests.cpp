@@ -80,7 +80,7 @@ bool holds(const Outcome& o, const Side& attacker, const Side& victim) {
 // landed or was blocked and the victim's state was renamed.
 bool bladeHitTest(Game& game, Who victimWho) {
     const Side victim = Side::current(game, victimWho);
-    const Side attacker = Side::current(game, victimWho == Who::A ? Who::B : Who::A);
+    const Side attacker = Side::current(game, otherOf(victimWho));
 
     // Only while each fighter is on its own side: not on one column, nor
     // after a roll has carried one past the other before the turn-round.

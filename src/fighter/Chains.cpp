@@ -114,7 +114,7 @@ std::span<const ChainRow> chainOf(Who who) {
 
 Entry dispatch(Game& game, Who who) {
     const Entry updateEnd = who == Who::A ? Entry::FighterAUpdateEnd : Entry::FighterBUpdateEnd;
-    const Fighter& me = who == Who::A ? game.A : game.B;
+    const Fighter& me = game.fighter(who);
     const std::span<const ChainRow> chain = chainOf(who);
 
     std::size_t i = 0;

@@ -112,7 +112,7 @@ Direction directionOfCell(int stickX, int stickY, bool diagonalsSwapped) {
 }
 
 Entry busyGate(Game& game, Who who) {
-    Fighter& me = who == Who::A ? game.A : game.B;
+    Fighter& me = game.fighter(who);
     if (me.busy == Flag::oui) return who == Who::A ? Entry::FighterAStateDispatch : Entry::FighterBStateDispatch;
     me.bleed = Flag::non;
     return who == Who::A ? Entry::FighterAInput : Entry::FighterBInput;

@@ -78,8 +78,8 @@ Frame rTwin(Frame plain) {
 
 Side::Side(Game& g, Who who, bool rBlock)
     : game(g),
-      me(who == Who::A ? g.A : g.B),
-      other(who == Who::A ? g.B : g.A),
+      me(g.fighter(who)),
+      other(g.fighter(otherOf(who))),
       who_(who),
       r_(rBlock) {}
 

@@ -15,8 +15,6 @@
 
 namespace korvell {
 
-enum class Who { A, B };
-
 // The R twin of a plain state word ("protegeH1" -> "protegeHR1",
 // "rouladeAR" -> "rouladeARR"); words without a twin are returned unchanged.
 State rTwin(State plain);

@@ -33,8 +33,8 @@ constexpr Placement placementsB[] = {
 };
 constexpr int boxHeight = 80;
 
-const Placement* placementOf(FighterId fighter, DrawClass drawClass) {
-    const auto& table = fighter == FighterId::A ? placementsA : placementsB;
+const Placement* placementOf(Who fighter, DrawClass drawClass) {
+    const auto& table = fighter == Who::A ? placementsA : placementsB;
     for (const Placement& placement : table) {
         if (placement.drawClass == drawClass) return &placement;
     }
@@ -59,8 +59,8 @@ void drawSprite(Platform& p, const Fighter& f, const Placement& placement) {
                         f.pixelY + boxHeight - 1);
 }
 
-void lookUpPlaceAndDraw(Game& game, FighterId id) {
-    Fighter& f = id == FighterId::A ? game.A : game.B;
+void lookUpPlaceAndDraw(Game& game, Who id) {
+    Fighter& f = game.fighter(id);
     lookUpSprite(game, id);
     placeSprite(f);
     if (const Placement* placement = placementOf(id, f.drawClass)) drawSprite(game.platform, f, *placement);
@@ -78,12 +78,12 @@ bool drawnAgain(DrawClass drawClass) {
 }  // namespace
 
 void drawFighters(Game& game) {
-    lookUpPlaceAndDraw(game, FighterId::A);
-    lookUpPlaceAndDraw(game, FighterId::B);
+    lookUpPlaceAndDraw(game, Who::A);
+    lookUpPlaceAndDraw(game, Who::B);
     Fighter& a = game.A;
     if (drawsADeadOrLow(a.state) && drawnAgain(a.drawClass)) {
         placeSprite(a);
-        drawSprite(game.platform, a, *placementOf(FighterId::A, a.drawClass));
+        drawSprite(game.platform, a, *placementOf(Who::A, a.drawClass));
     }
 }
 

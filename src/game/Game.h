@@ -133,8 +133,17 @@ struct StageImages {
     ImageHandle rightTreesImg = 0;
 };
 
+// Fighter A or fighter B: picks a fighter's record, sprite table, chain and
+// stages.
+enum class Who { A, B };
+
+constexpr Who otherOf(Who who) { return who == Who::A ? Who::B : Who::A; }
+
 struct Game {
     explicit Game(Platform& p) : platform(p) {}
+
+    Fighter& fighter(Who who) { return who == Who::A ? A : B; }
+    const Fighter& fighter(Who who) const { return who == Who::A ? A : B; }
 
     Fighter A;
     Fighter B;

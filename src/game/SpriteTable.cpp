@@ -96,8 +96,8 @@ void putRow(Table& table, Frame frame, std::string path, DrawClass drawClass) {
     table[static_cast<std::size_t>(frame)] = SpriteRow{std::move(path), drawClass};
 }
 
-Table buildTable(FighterId fighter) {
-    const bool isA = fighter == FighterId::A;
+Table buildTable(Who fighter) {
+    const bool isA = fighter == Who::A;
     const std::string folder = isA ? "KORVELL/spritesA/" : "KORVELL/spritesB/";
     Table table;
     for (int i = 1; i <= baseFrameCount; ++i) {
@@ -118,25 +118,25 @@ Table buildTable(FighterId fighter) {
     return table;
 }
 
-const Table& tableOf(FighterId fighter) {
-    static const Table a = buildTable(FighterId::A);
-    static const Table b = buildTable(FighterId::B);
-    return fighter == FighterId::A ? a : b;
+const Table& tableOf(Who fighter) {
+    static const Table a = buildTable(Who::A);
+    static const Table b = buildTable(Who::B);
+    return fighter == Who::A ? a : b;
 }
 
 }  // namespace
 
-const std::optional<SpriteRow>& spriteRow(FighterId fighter, Frame frame) {
+const std::optional<SpriteRow>& spriteRow(Who fighter, Frame frame) {
     return tableOf(fighter)[static_cast<std::size_t>(frame)];
 }
 
-int spriteTableSize(FighterId fighter) {
+int spriteTableSize(Who fighter) {
     const Table& table = tableOf(fighter);
     return static_cast<int>(std::ranges::count_if(table, [](const auto& row) { return row.has_value(); }));
 }
 
-void lookUpSprite(Game& game, FighterId fighter) {
-    Fighter& f = fighter == FighterId::A ? game.A : game.B;
+void lookUpSprite(Game& game, Who fighter) {
+    Fighter& f = game.fighter(fighter);
     const std::optional<SpriteRow>& row = spriteRow(fighter, f.sprite);
     if (!row) return;
     f.spriteImg = game.platform.loadImage(row->path);

@@ -7,13 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "game/Vocabulary.h"
+#include "game/Game.h"
 
 namespace korvell {
-
-struct Game;
-
-enum class FighterId { A, B };
 
 struct SpriteRow {
     std::string path;
@@ -21,13 +17,13 @@ struct SpriteRow {
 };
 
 // The row of `frame` in the fighter's table, if it has one.
-const std::optional<SpriteRow>& spriteRow(FighterId fighter, Frame frame);
+const std::optional<SpriteRow>& spriteRow(Who fighter, Frame frame);
 
 // The number of rows in the fighter's table.
-int spriteTableSize(FighterId fighter);
+int spriteTableSize(Who fighter);
 
 // Looks the fighter's frame up: a row found sets its picture (through the
 // image cache) and its draw class; no row leaves both as they were.
-void lookUpSprite(Game& game, FighterId fighter);
+void lookUpSprite(Game& game, Who fighter);
 
 }  // namespace korvell

@@ -71,13 +71,13 @@ bool portraitsWritten() { return written("KORVELL/menu/playerA.png"); }
 
 // The width of the box a mirrored frame is drawn into; a picture of another
 // width would be scaled. 0 where the class draws the picture as it stands.
-int mirroredBoxWidth(FighterId fighter, DrawClass c) {
+int mirroredBoxWidth(Who fighter, DrawClass c) {
     switch (c) {
         case DrawClass::large1R: case DrawClass::large1: return 48;
         case DrawClass::large3R: case DrawClass::large3: return 64;
         case DrawClass::large4R: case DrawClass::large4: return 73;
-        case DrawClass::inverse: return fighter == FighterId::A ? 40 : 0;
-        case DrawClass::normal: return fighter == FighterId::B ? 40 : 0;
+        case DrawClass::inverse: return fighter == Who::A ? 40 : 0;
+        case DrawClass::normal: return fighter == Who::B ? 40 : 0;
         default: return 0;
     }
 }
@@ -85,7 +85,7 @@ int mirroredBoxWidth(FighterId fighter, DrawClass c) {
 TEST(Pictures, EveryFrameOfBothSpriteTablesExistsAtItsWidthClass) {
     if (!fighterArtWritten()) GTEST_SKIP() << "the generator writes no fighter art yet";
     std::set<std::string> checked;
-    for (FighterId fighter : {FighterId::A, FighterId::B})
+    for (Who fighter : {Who::A, Who::B})
         for (int f = 1; f <= static_cast<int>(Frame::tombe4R); ++f) {
             const auto& row = spriteRow(fighter, static_cast<Frame>(f));
             if (!row || (row->path.rfind("KORVELL/sprites/", 0) == 0 && !spritesWritten())) continue;

@@ -39,7 +39,7 @@ std::string describe(const Rgb& c) {
 // Every frame of both fighters' tables, and the other characters of a fight.
 std::vector<std::string> characterPictures() {
     std::set<std::string> paths;
-    for (FighterId fighter : {FighterId::A, FighterId::B})
+    for (Who fighter : {Who::A, Who::B})
         for (int f = 1; f <= static_cast<int>(Frame::tombe4R); ++f)
             if (const auto& row = spriteRow(fighter, static_cast<Frame>(f))) paths.insert(row->path);
     for (const char* name : {"morq1", "morq2", "velianne", "sang", "gicle1", "gicle2", "gicle3", "feu1", "feu2", "feu3",

@@ -65,7 +65,7 @@ protected:
     void placeBlow(const Case& c, State attacker, State victim, int row, int past = 0) {
         game.round.orientation = c.r ? Orientation::inverse : Orientation::normal;
         const Side v(game, c.victim, c.r);
-        const Side a(game, c.victim == Who::A ? Who::B : Who::A, c.r);
+        const Side a(game, otherOf(c.victim), c.r);
         a.me.posX = 15;
         v.me.posX = 15 + 6 * a.forward();
         v.placeZones(Side::frontEdge);
@@ -135,7 +135,7 @@ TEST_F(HitTestsTest, TheBladeMustReachTheZoneFromTheAttackersOwnSide) {
         for (int gap : {0, -2}) {
             startRound(Mode::vs);
             placeBlow(c, State::devant, State::debout, 18);
-            const Side a(game, c.victim == Who::A ? Who::B : Who::A, c.r);
+            const Side a(game, otherOf(c.victim), c.r);
             v.me.posX = a.me.posX + gap * a.forward();
             a.me.blade.col = v.me.head.col + 10 * a.forward();
             v.me.body.col = v.me.posX;

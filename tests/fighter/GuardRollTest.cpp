@@ -271,7 +271,7 @@ TEST_F(RollTest, BackwardRollFramesOfFighterAInInverseRunAhead) {
         setOrientation(Orientation::inverse);
         platform.releaseAllKeys();
         holdRoll({"", c.who, Orientation::inverse}, false);
-        Fighter& me = c.who == Who::A ? game.A : game.B;
+        Fighter& me = game.fighter(c.who);
         pass();
         platform.releaseAllKeys();
         passes(2);

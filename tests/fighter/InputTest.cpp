@@ -50,7 +50,7 @@ TEST_F(InputTest, CellsGiveTheDirectionWordOfEachOrientation) {
         game.round.orientation = c.orientation;
         hold(c.keys);
         read(c.who);
-        const Fighter& f = c.who == Who::A ? game.A : game.B;
+        const Fighter& f = game.fighter(c.who);
         EXPECT_EQ(f.direction, c.expected)
             << (c.who == Who::A ? "A " : "B ") << text(c.orientation) << " got " << text(f.direction);
     }

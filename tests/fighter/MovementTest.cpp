@@ -40,7 +40,7 @@ TEST_F(MovementTest, HeldWalkStepsAtItsTicksInEveryCase) {
             startRound(Mode::vs, 26, 12);
         }
         setOrientation(c.orientation);
-        Fighter& walker = c.who == Who::A ? game.A : game.B;
+        Fighter& walker = game.fighter(c.who);
         const int from = walker.posX;
         platform.releaseAllKeys();
         platform.holdKey(c.key);

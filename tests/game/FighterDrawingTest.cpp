@@ -42,32 +42,32 @@ TEST_F(FighterDrawing, StandingFightersAtTheirStartColumns) {
 
 TEST_F(FighterDrawing, EachClassHasItsBox) {
     struct Case {
-        FighterId who;
+        Who who;
         Frame frame;
         int posX;
         const char* call;
     };
     const Case cases[] = {
-        {FighterId::A, Frame::deboutR, 10, "drawImageMirrored KORVELL/spritesA/debout.gif 111,96 72,175"},
-        {FighterId::A, Frame::saut1R, 10, "drawImageMirrored KORVELL/spritesA/saut1.gif 111,96 64,175"},
-        {FighterId::A, Frame::tombe2R, 10, "drawImageMirrored KORVELL/spritesA/tombe2.gif 112,96 49,175"},
-        {FighterId::A, Frame::cou3R, 10, "drawImageMirrored KORVELL/spritesA/cou3.gif 113,96 41,175"},
-        {FighterId::A, Frame::cou3R, 1, "drawImageMirrored KORVELL/spritesA/cou3.gif 41,96 -31,175"},
-        {FighterId::A, Frame::cou3R, 39, "drawImageMirrored KORVELL/spritesA/cou3.gif 345,96 273,175"},
-        {FighterId::B, Frame::saut1, 10, "drawImageMirrored KORVELL/spritesB/saut1.gif 111,96 64,175"},
-        {FighterId::B, Frame::tombe2, 10, "drawImageMirrored KORVELL/spritesB/tombe2.gif 112,96 49,175"},
-        {FighterId::B, Frame::cou3, 10, "drawImageMirrored KORVELL/spritesB/cou3.gif 113,96 41,175"},
-        {FighterId::B, Frame::cou3R, 10, "drawImage KORVELL/spritesB/cou3.gif 72,96"},
-        {FighterId::B, Frame::sorcier1, 33, "drawImage KORVELL/sprites/morq1.gif 256,96"},
+        {Who::A, Frame::deboutR, 10, "drawImageMirrored KORVELL/spritesA/debout.gif 111,96 72,175"},
+        {Who::A, Frame::saut1R, 10, "drawImageMirrored KORVELL/spritesA/saut1.gif 111,96 64,175"},
+        {Who::A, Frame::tombe2R, 10, "drawImageMirrored KORVELL/spritesA/tombe2.gif 112,96 49,175"},
+        {Who::A, Frame::cou3R, 10, "drawImageMirrored KORVELL/spritesA/cou3.gif 113,96 41,175"},
+        {Who::A, Frame::cou3R, 1, "drawImageMirrored KORVELL/spritesA/cou3.gif 41,96 -31,175"},
+        {Who::A, Frame::cou3R, 39, "drawImageMirrored KORVELL/spritesA/cou3.gif 345,96 273,175"},
+        {Who::B, Frame::saut1, 10, "drawImageMirrored KORVELL/spritesB/saut1.gif 111,96 64,175"},
+        {Who::B, Frame::tombe2, 10, "drawImageMirrored KORVELL/spritesB/tombe2.gif 112,96 49,175"},
+        {Who::B, Frame::cou3, 10, "drawImageMirrored KORVELL/spritesB/cou3.gif 113,96 41,175"},
+        {Who::B, Frame::cou3R, 10, "drawImage KORVELL/spritesB/cou3.gif 72,96"},
+        {Who::B, Frame::sorcier1, 33, "drawImage KORVELL/sprites/morq1.gif 256,96"},
     };
     for (const Case& c : cases) {
         SetUp();
-        Fighter& f = c.who == FighterId::A ? game.A : game.B;
+        Fighter& f = game.fighter(c.who);
         f.sprite = c.frame;
         f.posX = c.posX;
         const auto calls = draw();
         ASSERT_EQ(calls.size(), 2u);
-        EXPECT_EQ(calls[c.who == FighterId::A ? 0 : 1], c.call);
+        EXPECT_EQ(calls[c.who == Who::A ? 0 : 1], c.call);
     }
 }
 

@@ -9,12 +9,12 @@ namespace korvell {
 namespace {
 
 TEST(SpriteTable, HoldsTheBaseNamesTheirTwinsAndBsThreeExtras) {
-    EXPECT_EQ(spriteTableSize(FighterId::A), 118);
-    EXPECT_EQ(spriteTableSize(FighterId::B), 121);
+    EXPECT_EQ(spriteTableSize(Who::A), 118);
+    EXPECT_EQ(spriteTableSize(Who::B), 121);
 }
 
 struct RowCase {
-    FighterId fighter;
+    Who fighter;
     Frame frame;
     const char* path;
     DrawClass drawClass;
@@ -22,41 +22,41 @@ struct RowCase {
 
 const RowCase rowCases[] = {
     // each fighter in its own folder; A's base frames unmirrored, B's mirrored
-    {FighterId::A, Frame::debout, "KORVELL/spritesA/debout.gif", DrawClass::normal},
-    {FighterId::A, Frame::deboutR, "KORVELL/spritesA/debout.gif", DrawClass::inverse},
-    {FighterId::B, Frame::debout, "KORVELL/spritesB/debout.gif", DrawClass::normal},
-    {FighterId::B, Frame::deboutR, "KORVELL/spritesB/debout.gif", DrawClass::inverse},
+    {Who::A, Frame::debout, "KORVELL/spritesA/debout.gif", DrawClass::normal},
+    {Who::A, Frame::deboutR, "KORVELL/spritesA/debout.gif", DrawClass::inverse},
+    {Who::B, Frame::debout, "KORVELL/spritesB/debout.gif", DrawClass::normal},
+    {Who::B, Frame::deboutR, "KORVELL/spritesB/debout.gif", DrawClass::inverse},
     // the eight frames that show another picture, twins included
-    {FighterId::A, Frame::cou1, "KORVELL/spritesA/protegeH.gif", DrawClass::normal},
-    {FighterId::A, Frame::cou1R, "KORVELL/spritesA/protegeH.gif", DrawClass::large1R},
-    {FighterId::A, Frame::protegeHR, "KORVELL/spritesA/protegeH.gif", DrawClass::large1R},
-    {FighterId::B, Frame::genou2, "KORVELL/spritesB/assis2.gif", DrawClass::normal},
-    {FighterId::B, Frame::touche1R, "KORVELL/spritesB/touche2.gif", DrawClass::inverse},
-    {FighterId::A, Frame::touche2, "KORVELL/spritesA/touche1.gif", DrawClass::normal},
-    {FighterId::A, Frame::touche3R, "KORVELL/spritesA/touche2.gif", DrawClass::inverse},
-    {FighterId::A, Frame::mort1, "KORVELL/spritesA/assis1.gif", DrawClass::normal},
-    {FighterId::B, Frame::roulade4R, "KORVELL/spritesB/roulade2.gif", DrawClass::normal},
-    {FighterId::B, Frame::roulade6, "KORVELL/spritesB/roulade1.gif", DrawClass::inverse},
+    {Who::A, Frame::cou1, "KORVELL/spritesA/protegeH.gif", DrawClass::normal},
+    {Who::A, Frame::cou1R, "KORVELL/spritesA/protegeH.gif", DrawClass::large1R},
+    {Who::A, Frame::protegeHR, "KORVELL/spritesA/protegeH.gif", DrawClass::large1R},
+    {Who::B, Frame::genou2, "KORVELL/spritesB/assis2.gif", DrawClass::normal},
+    {Who::B, Frame::touche1R, "KORVELL/spritesB/touche2.gif", DrawClass::inverse},
+    {Who::A, Frame::touche2, "KORVELL/spritesA/touche1.gif", DrawClass::normal},
+    {Who::A, Frame::touche3R, "KORVELL/spritesA/touche2.gif", DrawClass::inverse},
+    {Who::A, Frame::mort1, "KORVELL/spritesA/assis1.gif", DrawClass::normal},
+    {Who::B, Frame::roulade4R, "KORVELL/spritesB/roulade2.gif", DrawClass::normal},
+    {Who::B, Frame::roulade6, "KORVELL/spritesB/roulade1.gif", DrawClass::inverse},
     // widths: 48, 64 and the 73-pixel "cou3"
-    {FighterId::B, Frame::saut1, "KORVELL/spritesB/saut1.gif", DrawClass::large1},
-    {FighterId::A, Frame::mort4, "KORVELL/spritesA/mort4.gif", DrawClass::normal},
-    {FighterId::A, Frame::mort4R, "KORVELL/spritesA/mort4.gif", DrawClass::large3R},
-    {FighterId::B, Frame::tombe3, "KORVELL/spritesB/tombe3.gif", DrawClass::large3},
-    {FighterId::A, Frame::cou3, "KORVELL/spritesA/cou3.gif", DrawClass::normal},
-    {FighterId::A, Frame::cou3R, "KORVELL/spritesA/cou3.gif", DrawClass::large4R},
-    {FighterId::B, Frame::cou3, "KORVELL/spritesB/cou3.gif", DrawClass::large4},
-    {FighterId::B, Frame::cou3R, "KORVELL/spritesB/cou3.gif", DrawClass::inverse},
-    {FighterId::A, Frame::marche2R, "KORVELL/spritesA/marche2.gif", DrawClass::inverse},
+    {Who::B, Frame::saut1, "KORVELL/spritesB/saut1.gif", DrawClass::large1},
+    {Who::A, Frame::mort4, "KORVELL/spritesA/mort4.gif", DrawClass::normal},
+    {Who::A, Frame::mort4R, "KORVELL/spritesA/mort4.gif", DrawClass::large3R},
+    {Who::B, Frame::tombe3, "KORVELL/spritesB/tombe3.gif", DrawClass::large3},
+    {Who::A, Frame::cou3, "KORVELL/spritesA/cou3.gif", DrawClass::normal},
+    {Who::A, Frame::cou3R, "KORVELL/spritesA/cou3.gif", DrawClass::large4R},
+    {Who::B, Frame::cou3, "KORVELL/spritesB/cou3.gif", DrawClass::large4},
+    {Who::B, Frame::cou3R, "KORVELL/spritesB/cou3.gif", DrawClass::inverse},
+    {Who::A, Frame::marche2R, "KORVELL/spritesA/marche2.gif", DrawClass::inverse},
     // the sorcerer and the princess, B only
-    {FighterId::B, Frame::sorcier1, "KORVELL/sprites/morq1.gif", DrawClass::inverse},
-    {FighterId::B, Frame::sorcier2, "KORVELL/sprites/morq2.gif", DrawClass::inverse},
-    {FighterId::B, Frame::velianne, "KORVELL/sprites/velianne.gif", DrawClass::inverse},
+    {Who::B, Frame::sorcier1, "KORVELL/sprites/morq1.gif", DrawClass::inverse},
+    {Who::B, Frame::sorcier2, "KORVELL/sprites/morq2.gif", DrawClass::inverse},
+    {Who::B, Frame::velianne, "KORVELL/sprites/velianne.gif", DrawClass::inverse},
 };
 
 TEST(SpriteTable, FramesResolveToTheirPictureAndClass) {
     for (const RowCase& c : rowCases) {
         const auto& row = spriteRow(c.fighter, c.frame);
-        const char* who = c.fighter == FighterId::A ? "A " : "B ";
+        const char* who = c.fighter == Who::A ? "A " : "B ";
         ASSERT_TRUE(row.has_value()) << who << text(c.frame);
         EXPECT_EQ(row->path, c.path) << who << text(c.frame);
         EXPECT_EQ(text(row->drawClass), text(c.drawClass)) << who << text(c.frame);
@@ -83,18 +83,18 @@ TEST(SpriteTable, RollFramesBreakTheWidthRule) {
         {Frame::roulade6R, DrawClass::normal, DrawClass::normal},
     };
     for (const Roll& r : rolls) {
-        EXPECT_EQ(text(spriteRow(FighterId::A, r.frame)->drawClass), text(r.a)) << "A " << text(r.frame);
-        EXPECT_EQ(text(spriteRow(FighterId::B, r.frame)->drawClass), text(r.b)) << "B " << text(r.frame);
+        EXPECT_EQ(text(spriteRow(Who::A, r.frame)->drawClass), text(r.a)) << "A " << text(r.frame);
+        EXPECT_EQ(text(spriteRow(Who::B, r.frame)->drawClass), text(r.b)) << "B " << text(r.frame);
     }
 }
 
 TEST(SpriteTable, SomeFramesHaveNoRow) {
     for (Frame f : {Frame::unset, Frame::touche4, Frame::touche4R, Frame::tombe4, Frame::tombe4R}) {
-        EXPECT_FALSE(spriteRow(FighterId::A, f).has_value()) << text(f);
-        EXPECT_FALSE(spriteRow(FighterId::B, f).has_value()) << text(f);
+        EXPECT_FALSE(spriteRow(Who::A, f).has_value()) << text(f);
+        EXPECT_FALSE(spriteRow(Who::B, f).has_value()) << text(f);
     }
     for (Frame f : {Frame::sorcier1, Frame::sorcier2, Frame::velianne}) {
-        EXPECT_FALSE(spriteRow(FighterId::A, f).has_value()) << text(f);
+        EXPECT_FALSE(spriteRow(Who::A, f).has_value()) << text(f);
     }
 }
 
@@ -102,17 +102,17 @@ TEST(SpriteTable, AFrameWithoutARowKeepsThePictureAndClassBeforeIt) {
     HeadlessPlatform platform{""};
     Game game{platform};
     game.A.sprite = Frame::touche3R;
-    lookUpSprite(game, FighterId::A);
+    lookUpSprite(game, Who::A);
     const ImageHandle recoil = game.A.spriteImg;
     ASSERT_EQ(game.A.drawClass, DrawClass::inverse);
 
     game.A.sprite = Frame::touche4R;
-    lookUpSprite(game, FighterId::A);
+    lookUpSprite(game, Who::A);
     EXPECT_EQ(game.A.spriteImg, recoil);
     EXPECT_EQ(game.A.drawClass, DrawClass::inverse);
 
     game.A.sprite = Frame::sorcier1;  // only B's table has it
-    lookUpSprite(game, FighterId::A);
+    lookUpSprite(game, Who::A);
     EXPECT_EQ(game.A.drawClass, DrawClass::inverse);
 }
 
