@@ -15,9 +15,8 @@ namespace {
 using S = State;
 using O = Orientation;
 
-// The chains are built from groups of rows. Rows without a handler are slots
-// for the combat states: each handler goes into its group's slot as it is
-// written, and so into both chains at once.
+// The chains are built from groups of rows, so a group's handlers go into
+// both chains at once.
 
 constexpr ChainRow idleRows[] = {{S::attente, idle}, {S::attenteR, idle}};
 constexpr ChainRow standingRows[] = {{S::debout, standing}, {S::deboutR, standing}};
@@ -100,8 +99,13 @@ constexpr auto chainB = joined(
 static_assert(chainA.size() == 86);
 static_assert(chainB.size() == 85);
 
+constexpr bool everyRowHasAHandler(std::span<const ChainRow> chain) {
+    return std::ranges::all_of(chain, [](const ChainRow& row) { return row.handler != nullptr; });
+}
+static_assert(everyRowHasAHandler(chainA) && everyRowHasAHandler(chainB));
+
 bool matches(const ChainRow& row, const Game& game, State state) {
-    if (row.handler == nullptr || row.state != state) return false;
+    if (row.state != state) return false;
     return row.only == Orientation::unset || row.only == game.round.orientation;
 }
 

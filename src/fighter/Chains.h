@@ -12,7 +12,7 @@ namespace korvell {
 
 struct ChainRow {
     State state;
-    Handler handler;  // nullptr: a slot whose handler is not written yet
+    Handler handler;
     // A row tested only in one orientation (the blocked blows); unset: any.
     Orientation only = Orientation::unset;
 };
