@@ -9,21 +9,29 @@ void emptyTypedKeys(Game& game) {
     }
 }
 
+namespace {
+
+// Every new game starts against the first guardian, with the sorcerer and
+// the princess still ahead.
+void fromFirstGuardian(MatchState& match) {
+    match.opponentNumber = 0;
+    match.sorcererState = SorcererState::non;
+    match.princessScene = Flag::non;
+}
+
+}  // namespace
+
 void newSoloGame(Game& game) {
+    fromFirstGuardian(game.match);
     game.match.stage = Stage::trone;
-    game.match.opponentNumber = 0;
     game.match.gameMode = Mode::solo;
-    game.match.sorcererState = SorcererState::non;
-    game.match.princessScene = Flag::non;
     emptyTypedKeys(game);
 }
 
 void newVersusGame(Game& game) {
-    game.match.opponentNumber = 0;
+    fromFirstGuardian(game.match);
     game.match.gameMode = Mode::vs;
     game.round.roundTimer = 60;
-    game.match.sorcererState = SorcererState::non;
-    game.match.princessScene = Flag::non;
 }
 
 void chooseVersusStage(Game& game, Stage stage) {
@@ -32,11 +40,9 @@ void chooseVersusStage(Game& game, Stage stage) {
 }
 
 void newGameAfterFinish(Game& game) {
-    game.match.opponentNumber = 0;
+    fromFirstGuardian(game.match);
     game.match.scoreA = 0;
     game.match.scoreB = 0;
-    game.match.sorcererState = SorcererState::non;
-    game.match.princessScene = Flag::non;
     game.round.gameStatus = GameStatus::encours;
     game.match.stage = Stage::trone;
 }
