@@ -30,6 +30,14 @@ struct Picture {
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
+// The picture flipped left to right.
+inline Picture mirrored(const Picture& p) {
+    Picture m = p;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) m.at(x, y) = p.at(p.width - 1 - x, y);
+    return m;
+}
+
 constexpr int sampleRate = 44100;
 
 class AssetWriter {

@@ -14,13 +14,6 @@ namespace assetgen {
 
 namespace {
 
-Picture mirror(const Picture& p) {
-    Picture m = p;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) m.at(x, y) = p.at(p.width - 1 - x, y);
-    return m;
-}
-
 // Copies the opaque pixels of `from` onto `onto` with its top-left at (x, y).
 void stamp(Picture& onto, const Picture& from, int x, int y) {
     for (int j = 0; j < from.height; ++j)
@@ -117,7 +110,7 @@ Picture chart(const std::array<const char*, 8>& pictures) {
 
 void generatePortraits(AssetWriter& out) {
     out.picture("menu/playerA.png", portrait(fighterALook(), K, A1));
-    out.picture("menu/playerB.png", mirror(portrait(fighterBLook(), K, B1)));
+    out.picture("menu/playerB.png", mirrored(portrait(fighterBLook(), K, B1)));
     out.picture("menu/controls1.gif", chart({"saut2", "protegeH", "protegeD", "marche3", "marche2", "roulade2",
                                              "roulade1", "assis2"}));
     out.picture("menu/controls2.gif", chart({"cou3", "toile4", "tete2", "retourne2", "devant3", "front3", "pied2",

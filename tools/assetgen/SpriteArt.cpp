@@ -14,13 +14,6 @@ namespace assetgen {
 
 namespace {
 
-Picture mirrored(const Picture& p) {
-    Picture m = p;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) m.at(x, y) = p.at(p.width - 1 - x, y);
-    return m;
-}
-
 // --- Morq and Velianne: 40 x 80, facing left ---------------------------------
 
 Look sorcererLook() {
