@@ -9,6 +9,14 @@ void emptyTypedKeys(Game& game) {
     }
 }
 
+void startUpValues(Game& game) {
+    game.options.fullScreenOn = Flag::non;
+    game.options.musicOn = Flag::non;
+    game.options.creditsThemeOn = Flag::non;
+    game.match.scoreA = 0;
+    game.match.scoreB = 0;
+}
+
 namespace {
 
 // Every new game starts against the first guardian, with the sorcerer and

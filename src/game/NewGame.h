@@ -8,6 +8,9 @@ namespace korvell {
 
 struct Game;
 
+// The options (all off) and scores (0) the program starts with.
+void startUpValues(Game& game);
+
 // Main menu key 1: one player against the guardians, from the first one on
 // "trone". Empties the typed-key buffer so menu keys never reach the fight.
 void newSoloGame(Game& game);

@@ -1,5 +1,6 @@
 // Start-up, the title screen and the end of the program.
 #include "game/Game.h"
+#include "game/NewGame.h"
 #include "game/Stages.h"
 #include "game/Theme.h"
 
@@ -24,11 +25,7 @@ Entry startUp(Game& game) {
     p.setWindowTitle("GRULM VANTH KORVELL");
     p.setWindowIcon(p.loadImage("KORVELL/menu/icone.gif"));
 
-    game.options.fullScreenOn = Flag::non;
-    game.options.musicOn = Flag::non;
-    game.options.creditsThemeOn = Flag::non;
-    game.match.scoreA = 0;
-    game.match.scoreB = 0;
+    startUpValues(game);
 
     game.images.pictureImg = p.loadImage("KORVELL/menu/plok.gif");
     p.drawImageStretched(game.images.pictureImg);

@@ -29,15 +29,6 @@ struct Misplaced {
     int line;
 };
 
-// The values the program has given once it reaches the main menu.
-void startUpValues(Game& game) {
-    game.options.fullScreenOn = Flag::non;
-    game.options.musicOn = Flag::non;
-    game.options.creditsThemeOn = Flag::non;
-    game.match.scoreA = 0;
-    game.match.scoreB = 0;
-}
-
 template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
@@ -48,7 +39,7 @@ struct Overloaded : F... {
 Replay::Replay(std::vector<Command> script, const std::string& assetRoot)
     : platform_(assetRoot), game_(platform_), script_(std::move(script)) {
     platform_.onWait = [this](HeadlessPlatform::WaitKind kind) { answerWait(kind); };
-    startUpValues(game_);
+    startUpValues(game_);  // as the program has them once it reaches the main menu
 }
 
 int Replay::run() {
