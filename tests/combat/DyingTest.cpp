@@ -123,6 +123,21 @@ TEST_F(Dying, TheWinnersAttackIsReplacedInTheTickOfTheKill) {
     EXPECT_EQ(game.A.stateStart, game.round.tick);
 }
 
+// Through the real stages: A's update comes first, so when A dies B's
+// victory state already runs in the tick of the kill (its blade goes back).
+TEST_F(Dying, WhenADiesBsVictoryRunsInTheSameTick) {
+    startRound(Mode::vs, 10, 20);
+    game.A.energy = 1;
+    game.B.state = State::devant;
+    game.B.busy = Flag::oui;
+    game.B.blade = {14, 18};  // on A's body zone, A's front edge
+    pass();
+    EXPECT_EQ(game.A.state, State::mort);
+    EXPECT_EQ(game.B.state, State::vainqueurKO);
+    EXPECT_EQ(game.B.stateStart, game.round.tick);
+    EXPECT_EQ(game.B.blade.col, 24) << "the winner's handler has run";
+}
+
 TEST_F(Dying, TheFireballsVictimSlidesAndEndsTheGameLost) {
     struct Beat {
         int t;
