@@ -23,8 +23,6 @@ constexpr const char* splashPicture = "KORVELL/sprites/sang.gif";
 constexpr int lastStandingSpurt = 3;
 constexpr int lastSpurt = 6;
 
-bool beheadedNow(State state) { return state == State::mortdecap || state == State::mortdecapR; }
-
 // The states in which a bleeding fighter takes the splash cell.
 bool takesSplashCell(State state) {
     switch (state) {
@@ -44,7 +42,7 @@ void drawEffect(Game& game, const char* picture, int x, int y) {
 }
 
 void drawSpurt(Game& game, const Fighter& f) {
-    if (!beheadedNow(f.state) || f.spurtFrame < 1 || f.spurtFrame > lastSpurt) return;
+    if (!isBeheaded(f.state) || f.spurtFrame < 1 || f.spurtFrame > lastSpurt) return;
     BloodEffects& blood = game.blood;
     if (f.spurtFrame <= lastStandingSpurt) {
         blood.spurtX = f.posX * 8 + 1;
