@@ -118,7 +118,7 @@ Flow chop(const Side& side, const Chop& chop) {
     } else {
         side.placeZones(Side::frontEdge);
     }
-    me.legs.row = 20;
+    me.legs.row = Side::floorRow;
 
     const int t = side.t();
     for (const ChopWindow& w : side.isB() ? chop.timelineB : chop.timelineA) {

@@ -140,7 +140,7 @@ Flow webSpin(const Side& side) {
     Fighter& me = side.me;
     side.placeZones(Side::frontEdge, Side::frontEdge, Side::backEdge, Side::frontEdge);
     side.placeWeapon(Side::backEdge, me.body.row);
-    me.legs.row = 20;
+    me.legs.row = Side::floorRow;
     return run(side, webSpinMove);
 }
 
@@ -148,14 +148,14 @@ Flow kick(const Side& side) {
     Fighter& me = side.me;
     side.placeZones(Side::frontEdge);
     me.blade.row = me.legs.row;
-    me.legs.row = 20;
+    me.legs.row = Side::floorRow;
     return run(side, kickMove);
 }
 
 Flow headButt(const Side& side) {
     Fighter& me = side.me;
     side.placeZones(Side::frontEdge);
-    me.legs.row = 20;
+    me.legs.row = Side::floorRow;
     // Fighter A's head butt in "inverse" always aims at the neck's resting
     // row; in "normal" it aims at whatever row its neck holds (a forward
     // roll cut short leaves it down on the legs row). Fighter B's neck row

@@ -17,7 +17,7 @@ void winnerPosture(const Side& side) {
     me.decapitable = Flag::oui;
     me.bleed = Flag::non;
     side.placeWeapon(Side::backEdge);
-    me.legs.row = 20;
+    me.legs.row = Side::floorRow;
     side.placeZones(Side::frontEdge);
 }
 

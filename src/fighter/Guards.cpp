@@ -38,7 +38,7 @@ constexpr int stepBackTick = 2;
 void guardPosture(const Side& side) {
     side.placeZones(Side::frontEdge);
     side.placeWeapon(Side::backEdge);
-    side.me.legs.row = 20;
+    side.me.legs.row = Side::floorRow;
 }
 
 // From a guard the attack starts the web spin (high) or the head butt (body).

@@ -104,7 +104,7 @@ Flow rollEnd(const Side& side) {
         side.enter(State::debout);
         side.show(Frame::debout);
         side.placeWeapon(Side::backEdge, 17);
-        me.legs.row = 20;
+        me.legs.row = Side::floorRow;
         side.placeZones(Side::frontEdge);
         return Flow::EndUpdate;
     }

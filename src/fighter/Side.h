@@ -83,6 +83,8 @@ public:
     static constexpr int backEdge = 0;
     // Weapon row 14 reaches no body zone.
     static constexpr int raisedBlade = 14;
+    // The legs' row while the feet are on the floor.
+    static constexpr int floorRow = 20;
 
 private:
     Who who_;

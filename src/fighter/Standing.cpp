@@ -44,7 +44,7 @@ Flow standing(const Side& side) {
     me.decapitable = Flag::oui;
     me.bleed = Flag::non;
     side.placeWeapon(Side::backEdge, Side::raisedBlade);
-    me.legs.row = 20;
+    me.legs.row = Side::floorRow;
     side.placeZones(Side::frontEdge);
 
     if (side.isB()) {
