@@ -3,7 +3,6 @@
 // layers repaint their bands exactly as the stage picture shows them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,14 +60,6 @@ TEST(Pictures, StageAndMenuPicturesExistAtTheirSizes) {
     for (const Expected& e : table) expectSize(e);
 }
 
-// The fighter-art generator writes its parts one after the other; until a
-// part's first picture exists its table rows are not checked (the art of the
-// other parts still is).
-bool written(const std::string& path) { return std::filesystem::exists(root + "/" + path); }
-bool fighterArtWritten() { return written("KORVELL/spritesA"); }
-bool spritesWritten() { return written("KORVELL/sprites"); }
-bool portraitsWritten() { return written("KORVELL/menu/playerA.png"); }
-
 // The width of the box a mirrored frame is drawn into; a picture of another
 // width would be scaled. 0 where the class draws the picture as it stands.
 int mirroredBoxWidth(Who fighter, DrawClass c) {
@@ -83,14 +74,13 @@ int mirroredBoxWidth(Who fighter, DrawClass c) {
 }
 
 TEST(Pictures, EveryFrameOfBothSpriteTablesExistsAtItsWidthClass) {
-    if (!fighterArtWritten()) GTEST_SKIP() << "the generator writes no fighter art yet";
     std::set<std::string> checked;
     for (Who fighter : {Who::A, Who::B})
         for (int f = 1; f <= static_cast<int>(Frame::tombe4R); ++f) {
             const auto& row = spriteRow(fighter, static_cast<Frame>(f));
-            if (!row || (row->path.rfind("KORVELL/sprites/", 0) == 0 && !spritesWritten())) continue;
+            if (!row) continue;
             const auto image = decode(row->path);
-            if (!image) continue;
+            ASSERT_TRUE(image.has_value()) << row->path << " is missing or unreadable";
             EXPECT_EQ(image->height, 80) << row->path;
             EXPECT_TRUE(image->width == 40 || image->width == 48 || image->width == 64 || image->width == 73) << row->path;
             if (const int box = mirroredBoxWidth(fighter, row->drawClass)) {
@@ -99,28 +89,23 @@ TEST(Pictures, EveryFrameOfBothSpriteTablesExistsAtItsWidthClass) {
             EXPECT_GE(image->transparentIndex, 0) << row->path << " needs a see-through colour";
             checked.insert(row->path);
         }
-    EXPECT_GE(checked.size(), 2u * 51u + (spritesWritten() ? 3u : 0u));
+    EXPECT_GE(checked.size(), 2u * 51u + 3u);
 }
 
 TEST(Pictures, SpritesHeadsAndPortraitsExist) {
-    if (!fighterArtWritten()) GTEST_SKIP() << "the generator writes no fighter art yet";
     std::vector<Expected> table{{"KORVELL/spritesA/teteombre.gif", 6, 24, 2, 16}};
     for (int i = 1; i <= 6; ++i) table.push_back({"KORVELL/spritesA/tetedecap" + std::to_string(i) + ".gif", 12, 20, 12, 20});
-    if (spritesWritten()) {
-        table.push_back(exactly("KORVELL/sprites/morq1.gif", 40, 80));
-        table.push_back(exactly("KORVELL/sprites/morq2.gif", 40, 80));
-        table.push_back(exactly("KORVELL/sprites/velianne.gif", 40, 80));
-        for (const char* name : {"sang", "gicle1", "gicle2", "gicle3", "feu1", "feu2", "feu3"})
-            table.push_back({std::string("KORVELL/sprites/") + name + ".gif", 2, 64, 2, 64});
-        for (const char* name : {"gnome1", "gnome2", "gnome3", "gnome4", "gnomerire1", "gnomerire2"})
-            table.push_back({std::string("KORVELL/sprites/") + name + ".gif", 8, 48, 24, 40});
-    }
-    if (portraitsWritten()) {
-        table.push_back({"KORVELL/menu/playerA.png", 40, 40, 16, 200});
-        table.push_back({"KORVELL/menu/playerB.png", 40, 40, 16, 200});
-        table.push_back({"KORVELL/menu/controls1.gif", 16, 220, 16, 160});
-        table.push_back({"KORVELL/menu/controls2.gif", 16, 220, 16, 160});
-    }
+    table.push_back(exactly("KORVELL/sprites/morq1.gif", 40, 80));
+    table.push_back(exactly("KORVELL/sprites/morq2.gif", 40, 80));
+    table.push_back(exactly("KORVELL/sprites/velianne.gif", 40, 80));
+    for (const char* name : {"sang", "gicle1", "gicle2", "gicle3", "feu1", "feu2", "feu3"})
+        table.push_back({std::string("KORVELL/sprites/") + name + ".gif", 2, 64, 2, 64});
+    for (const char* name : {"gnome1", "gnome2", "gnome3", "gnome4", "gnomerire1", "gnomerire2"})
+        table.push_back({std::string("KORVELL/sprites/") + name + ".gif", 8, 48, 24, 40});
+    table.push_back({"KORVELL/menu/playerA.png", 40, 40, 16, 200});
+    table.push_back({"KORVELL/menu/playerB.png", 40, 40, 16, 200});
+    table.push_back({"KORVELL/menu/controls1.gif", 16, 220, 16, 160});
+    table.push_back({"KORVELL/menu/controls2.gif", 16, 220, 16, 160});
     for (const Expected& e : table) expectSize(e);
 }
 
