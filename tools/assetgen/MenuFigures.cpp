@@ -89,15 +89,82 @@ void joystick(Picture& p, int cx, int cy) {
                   2.4f, 2.4f, Shade{R, R, P});
 }
 
-Picture chart(const std::array<const char*, 8>& pictures) {
+// What the chart adds around a figure to show a blade in motion, drawn in
+// dark steel behind the figure: earlier positions of the blade, fanned out
+// from the hands.
+struct Trail {
+    float from = 0, to = 0;  // the blade's earlier directions, in pose degrees
+    int blades = 0;          // how many faint blades between them (0: none)
+    bool ring = false;       // a flat ring at the tip's height: the blade whirled round the body
+};
+
+struct ChartFigure {
+    Pose pose;
+    Trail trail;
+};
+
+ChartFigure frameOf(const char* picture, Trail trail = {}) { return {fighterPose(picture).pose, trail}; }
+
+// The overhead chop at the top of its swing: both hands above the head, the
+// blade coming down forward from behind the head.
+constexpr Pose overheadChop{.hipX = 16, .torso = 168, .head = 174, .nearUpper = 160, .nearFore = 140,
+                            .nearThigh = 50, .nearShin = 2, .farThigh = -40, .farShin = -32, .blade = 125,
+                            .flags = bendUp};
+
+// The flying neck chop in mid-spin: half turned, the blade held out flat at
+// neck height.
+constexpr Pose flyingSpin{.hipX = 18, .torso = 176, .head = 178, .nearUpper = 95, .nearFore = 92, .nearThigh = 30,
+                          .nearShin = 4, .farThigh = -24, .farShin = -20, .blade = 92, .yaw = 55};
+
+// The web spin: the blade whirled round in front, held out at arm's length.
+constexpr Pose webSpin{.hipX = 15, .torso = 188, .head = 184, .nearUpper = 75, .nearFore = 95, .nearThigh = 22,
+                       .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 150};
+
+constexpr float bladeReach = 0.5f * (2.6f + 31);  // grip to tip at the chart's half scale
+
+// Faint blades fanned out from the hands, only on clear pixels so the figure
+// stays in front of them.
+void drawTrail(Picture& figure, const Landmarks& marks, float blade, const Trail& trail) {
+    constexpr float degrees = 3.14159265f / 180;
+    if (trail.ring) {
+        // Seen from the side the whirl is a flat ellipse round the neck; its
+        // near half passes in front of the figure.
+        const float across = std::fabs(marks.bladeTip.x - marks.neck.x), y0 = marks.bladeTip.y;
+        for (int step = 0; step < 72; step += 1) {
+            const float a = static_cast<float>(step) * 5 * degrees;
+            const int x = static_cast<int>(std::lround(marks.neck.x + std::cos(a) * across));
+            const int y = static_cast<int>(std::lround(y0 + std::sin(a) * 2.5f));
+            const bool inFront = std::sin(a) > 0;
+            if (figure.inside(x, y) && (inFront || figure.at(x, y) == clearInk)) figure.at(x, y) = inFront ? M2 : M1;
+        }
+    }
+    if (trail.blades == 0) return;
+    const Point hand{marks.bladeTip.x - std::sin(blade * degrees) * bladeReach,
+                     marks.bladeTip.y - std::cos(blade * degrees) * bladeReach};
+    for (int b = 0; b < trail.blades; ++b) {
+        const float share = trail.blades == 1 ? 0 : static_cast<float>(b) / static_cast<float>(trail.blades - 1);
+        const float angle = (trail.from + (trail.to - trail.from) * share) * degrees;
+        for (float r = 3; r <= bladeReach; r += 0.5f) {
+            const int x = static_cast<int>(std::lround(hand.x + std::sin(angle) * r));
+            const int y = static_cast<int>(std::lround(hand.y + std::cos(angle) * r));
+            if (figure.inside(x, y) && figure.at(x, y) == clearInk) figure.at(x, y) = M1;
+        }
+    }
+}
+
+constexpr int headroom = 8;
+
+Picture chart(const std::array<ChartFigure, 8>& figures) {
     Picture p = clearPicture(chartSize, chartSize);
     Build small;
     small.scale = 0.5f;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const PoseRow& row = fighterPose(pictures[i]);
-        Picture figure = clearPicture(40, 40);
-        drawFigure(figure, row.pose, fighterALook(), small, -row.pose.hipX * 0.5f + 4, 0);
-        stamp(p, figure, places[i].x, places[i].y);
+        const Pose& pose = figures[i].pose;
+        // Room above the 40 x 40 box for a blade raised over the head.
+        Picture figure = clearPicture(40, 40 + headroom);
+        const Landmarks marks = drawFigure(figure, pose, fighterALook(), small, -pose.hipX * 0.5f + 4, 0);
+        drawTrail(figure, marks, pose.blade, figures[i].trail);
+        stamp(p, figure, places[i].x, places[i].y - headroom);
     }
     const int cx = chartSize / 2, cy = chartSize / 2;
     joystick(p, cx, cy);
@@ -111,10 +178,12 @@ Picture chart(const std::array<const char*, 8>& pictures) {
 void generatePortraits(AssetWriter& out) {
     out.picture("menu/playerA.png", portrait(fighterALook(), K, A1));
     out.picture("menu/playerB.png", mirrored(portrait(fighterBLook(), K, B1)));
-    out.picture("menu/controls1.gif", chart({"saut2", "protegeH", "protegeD", "marche3", "marche2", "roulade2",
-                                             "roulade1", "assis2"}));
-    out.picture("menu/controls2.gif", chart({"cou3", "toile4", "tete2", "retourne2", "devant3", "front3", "pied2",
-                                             "genou3"}));
+    out.picture("menu/controls1.gif", chart({frameOf("saut2"), frameOf("protegeH"), frameOf("protegeD"),
+                                             frameOf("marche3"), frameOf("marche2"), frameOf("roulade2"),
+                                             frameOf("roulade1"), frameOf("assis2")}));
+    out.picture("menu/controls2.gif", chart({frameOf("cou3"), {webSpin, {30, 110, 3}}, frameOf("tete2"),
+                                             {flyingSpin, {.ring = true}}, frameOf("devant3"), {overheadChop, {160, 200, 3}},
+                                             frameOf("pied2"), frameOf("genou3")}));
 }
 
 }  // namespace assetgen
