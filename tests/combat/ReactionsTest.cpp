@@ -2,6 +2,7 @@
 // test renames the victim (energy, points, sounds, splash, beheading, kill),
 // and the recoil and the fall that follow, for both fighters facing either way.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,23 @@ struct Victim {
     Orientation orientation;
 };
 
+const Victim everyVictim[] = {
+    {Who::A, Orientation::normal},
+    {Who::A, Orientation::inverse},
+    {Who::B, Orientation::normal},
+    {Who::B, Orientation::inverse},
+};
+
+// One moment of a reaction: t ticks after the blow.
+struct Beat {
+    int t;
+    int pushedBack;  // columns, from where the blow landed
+    Frame frame;
+    Flag bleed;
+};
+
 class Reactions : public FighterFixture {
 protected:
-    Fighter& fighter(Who who) { return who == Who::A ? game.A : game.B; }
-    Fighter& opponent(Who who) { return who == Who::A ? game.B : game.A; }
     int& attackerScore(Who victim) { return victim == Who::A ? game.match.scoreB : game.match.scoreA; }
     Side view(const Victim& v) { return Side(game, v.who, v.orientation == Orientation::inverse); }
 
@@ -41,6 +55,27 @@ protected:
     void victimTick(Who who) {
         ++game.round.tick;
         dispatch(game, who);
+    }
+
+    // Lands `attack` as `reaction` on every victim facing either way and
+    // follows the reaction beat by beat to its end: standing, no longer busy.
+    void expectReaction(State reaction, State attack, std::span<const Beat> beats) {
+        for (const Victim& v : everyVictim) {
+            SCOPED_TRACE(testing::Message() << (v.who == Who::A ? "A " : "B ") << v.orientation);
+            startRound(Mode::vs, 15, 25);
+            land(v, reaction, attack);
+            const Side side = view(v);
+            const int hitAt = side.me.posX;
+            for (const Beat& b : beats) {
+                while (side.t() < b.t) victimTick(v.who);
+                SCOPED_TRACE(b.t);
+                EXPECT_EQ((hitAt - side.me.posX) * side.forward(), b.pushedBack);
+                EXPECT_EQ(side.me.sprite, side.word(b.frame));
+                EXPECT_EQ(side.me.bleed, b.bleed);
+            }
+            EXPECT_EQ(side.me.state, side.word(State::debout));
+            EXPECT_EQ(side.me.busy, Flag::non);
+        }
     }
 };
 
@@ -108,7 +143,7 @@ TEST_F(Reactions, TheBlowIsSettledInItsOwnTick) {
         SCOPED_TRACE(b.name);
         startRound(Mode::vs);
         game.options.musicOn = Flag::non;
-        Fighter& me = fighter(b.victim.who);
+        Fighter& me = game.fighter(b.victim.who);
         me.decapitable = b.decapitable;
         me.energy = b.energy;
         me.sprite = Frame::marche2;
@@ -127,7 +162,7 @@ TEST_F(Reactions, TheBlowIsSettledInItsOwnTick) {
         // The blow puts the blade on the back edge.
         EXPECT_EQ(me.blade.col, side.back());
 
-        Fighter& attacker = opponent(b.victim.who);
+        Fighter& attacker = game.fighter(otherOf(b.victim.who));
         if (b.winner == State::unset) {
             EXPECT_EQ(attacker.state, side.word(b.attack));
             // The reaction's first frame comes on its next tick.
@@ -152,20 +187,6 @@ TEST_F(Reactions, WithTheMusicOnNoEffectPlays) {
 
 // --- the recoil and the fall -------------------------------------------------
 
-const Victim everyVictim[] = {
-    {Who::A, Orientation::normal},
-    {Who::A, Orientation::inverse},
-    {Who::B, Orientation::normal},
-    {Who::B, Orientation::inverse},
-};
-
-struct Beat {
-    int t;
-    int pushedBack;  // columns, from where the blow landed
-    Frame frame;
-    Flag bleed;
-};
-
 TEST_F(Reactions, TheRecoilPushesBack4ColumnsIn41Ticks) {
     const Beat beats[] = {
         {1, 0, Frame::touche1, Flag::oui},  {2, 1, Frame::touche1, Flag::oui},
@@ -174,22 +195,7 @@ TEST_F(Reactions, TheRecoilPushesBack4ColumnsIn41Ticks) {
         {30, 4, Frame::touche3, Flag::non}, {31, 4, Frame::touche4, Flag::non},
         {40, 4, Frame::touche4, Flag::non}, {41, 4, Frame::debout, Flag::non},
     };
-    for (const Victim& v : everyVictim) {
-        SCOPED_TRACE(testing::Message() << (v.who == Who::A ? "A " : "B ") << v.orientation);
-        startRound(Mode::vs, 15, 25);
-        land(v, State::touche, State::devant);
-        const Side side = view(v);
-        const int hitAt = side.me.posX;
-        for (const Beat& b : beats) {
-            while (side.t() < b.t) victimTick(v.who);
-            SCOPED_TRACE(b.t);
-            EXPECT_EQ((hitAt - side.me.posX) * side.forward(), b.pushedBack);
-            EXPECT_EQ(side.me.sprite, side.word(b.frame));
-            EXPECT_EQ(side.me.bleed, b.bleed);
-        }
-        EXPECT_EQ(side.me.state, side.word(State::debout));
-        EXPECT_EQ(side.me.busy, Flag::non);
-    }
+    expectReaction(State::touche, State::devant, beats);
 }
 
 TEST_F(Reactions, FighterARecoilsWithItsZonesButBLeavesThemWhereTheBlowLanded) {
@@ -214,22 +220,7 @@ TEST_F(Reactions, TheFallPushesBack5ColumnsIn51Ticks) {
         {41, 4, Frame::tombe4, Flag::non}, {50, 4, Frame::tombe4, Flag::non},
         {51, 5, Frame::debout, Flag::non},
     };
-    for (const Victim& v : everyVictim) {
-        SCOPED_TRACE(testing::Message() << (v.who == Who::A ? "A " : "B ") << v.orientation);
-        startRound(Mode::vs, 15, 25);
-        land(v, State::tombe, State::front);
-        const Side side = view(v);
-        const int hitAt = side.me.posX;
-        for (const Beat& b : beats) {
-            while (side.t() < b.t) victimTick(v.who);
-            SCOPED_TRACE(b.t);
-            EXPECT_EQ((hitAt - side.me.posX) * side.forward(), b.pushedBack);
-            EXPECT_EQ(side.me.sprite, side.word(b.frame));
-            EXPECT_EQ(side.me.bleed, b.bleed);
-        }
-        EXPECT_EQ(side.me.state, side.word(State::debout));
-        EXPECT_EQ(side.me.busy, Flag::non);
-    }
+    expectReaction(State::tombe, State::front, beats);
 }
 
 // A fighter still falling is hit again: the new reaction starts over from
