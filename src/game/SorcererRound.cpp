@@ -32,7 +32,9 @@ void startSorcererRound(Game& game) {
 Entry sorcererRoundStep(Game& game) {
     Fighter& a = game.A;
     Fighter& b = game.B;
-    if (a.posX < sorcererReachedAt) return Entry::FighterAHitTests;
+    // A struck by a fireball has lost: the slide of its fall may carry it to
+    // the sorcerer's column, but a lost game stays lost.
+    if (a.posX < sorcererReachedAt || game.round.gameStatus == GameStatus::perdu) return Entry::FighterAHitTests;
     // Beaten: he gives way to the princess and A walks off to the left.
     a.exitWalk = Flag::oui;
     a.state = State::debout;
