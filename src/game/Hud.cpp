@@ -99,20 +99,12 @@ void printLevelOrTimer(Game& game) {
     }
 }
 
-// A five-digit score field starting at `column`, zeros in front. The number's
-// leading space falls on a zero already printed (or on the column before).
+// A five-digit score field starting at `column`, zeros in front: every score
+// fills the five columns, "00000", "00040", "00250", "10000".
 void printScore(Platform& p, int score, int column) {
-    const std::string number = formatNumber(score) + " ";
-    if (score == 0) p.printAt(fieldRow, column, "00000");
-    if (score > 99 && score < 999) {
-        p.printAt(fieldRow, column, "00");
-        p.printAt(fieldRow, column + 1, number);
-    }
-    if (score > 999 && score < 9999) {
-        p.printAt(fieldRow, column, "0");
-        p.printAt(fieldRow, column, number);
-    }
-    if (score > 9999 && score < 99999) p.printAt(fieldRow, column - 1, number);
+    std::string digits = std::to_string(score);
+    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+    p.printAt(fieldRow, column, digits);
 }
 
 void printFields(Game& game) {
