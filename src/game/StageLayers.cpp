@@ -8,6 +8,8 @@ namespace korvell {
 namespace {
 
 constexpr int stripTop = 96;  // the back layer and the tree layers start here
+constexpr int rightStripX = 272;
+constexpr int noClearColour = -1;
 
 // The left trees show while something stands near the left edge; their clear
 // colour is the stage palette's nearest to pure red.
@@ -21,7 +23,7 @@ void drawLeftTrees(Game& game) {
 
 void drawRightTrees(Game& game) {
     if (!(game.head.headX > 263 || game.B.posX > 30 || game.A.posX > 30 || game.gnome.gnomeX > 256)) return;
-    game.platform.drawImage(game.images.rightTreesImg, 272, stripTop);
+    game.platform.drawImage(game.images.rightTreesImg, rightStripX, stripTop);
 }
 
 // The fireball's picture at each column it flies through.
@@ -69,7 +71,18 @@ void drawEndOfGameText(Game& game) {
 
 }  // namespace
 
-void drawBackLayer(Game& game) { game.platform.drawImage(game.images.backLayerImg, 48, stripTop); }
+// The back layer repaints the strip between the tree layers; the tree layers
+// themselves repaint the strips at both edges, the left one whole (its red
+// shows here, it only lets things through when drawn in front). So whatever
+// was drawn at an edge goes as soon as it stands there no more, and the tree
+// layers still come in front only under the foreground's own conditions.
+void drawBackLayer(Game& game) {
+    Platform& p = game.platform;
+    p.drawImage(game.images.backLayerImg, 48, stripTop);
+    p.setClearColour(game.images.leftTreesImg, noClearColour);
+    p.drawImage(game.images.leftTreesImg, 0, stripTop);
+    p.drawImage(game.images.rightTreesImg, rightStripX, stripTop);
+}
 
 void drawForeground(Game& game) {
     drawLeftTrees(game);

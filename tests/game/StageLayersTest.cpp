@@ -21,11 +21,74 @@ TEST_F(StageLayers, EveryFrameStartsWithTheBackLayerAndEndsWithTheForeground) {
     pass();
     const auto calls = platform.calls("draw");
     ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls.front(), "drawImage KORVELL/stage/troneFOND.gif (own palette) 48,96");
-    EXPECT_TRUE(calls[1].find("spritesA") != std::string::npos) << calls[1];
-    EXPECT_TRUE(calls[2].find("spritesB") != std::string::npos) << calls[2];
-    EXPECT_EQ(calls[3], "drawImage KORVELL/stage/troneARBREG.gif (own palette) 0,96");
-    EXPECT_EQ(calls[4], "drawImage KORVELL/stage/troneARBRED.gif (own palette) 272,96");
+    ASSERT_GE(calls.size(), 7u);
+    EXPECT_EQ(calls[0], "drawImage KORVELL/stage/troneFOND.gif (own palette) 48,96");
+    EXPECT_EQ(calls[1], "drawImage KORVELL/stage/troneARBREG.gif (own palette) 0,96");
+    EXPECT_EQ(calls[2], "drawImage KORVELL/stage/troneARBRED.gif (own palette) 272,96");
+    EXPECT_TRUE(calls[3].find("spritesA") != std::string::npos) << calls[3];
+    EXPECT_TRUE(calls[4].find("spritesB") != std::string::npos) << calls[4];
+    EXPECT_EQ(calls[5], "drawImage KORVELL/stage/troneARBREG.gif (own palette) 0,96");
+    EXPECT_EQ(calls[6], "drawImage KORVELL/stage/troneARBRED.gif (own palette) 272,96");
+}
+
+// The pages of a real round, pictures drawn.
+class DrawnRound : public ::testing::Test {
+protected:
+    HeadlessPlatform platform{KORVELL_ASSET_ROOT};
+    Game game{platform};
+
+    void startVersus(Stage stage) {
+        newVersusGame(game);
+        chooseVersusStage(game, stage);
+        runEntry(game, Entry::RoundSetup);
+    }
+    void pass() {
+        Entry e = Entry::FramePass;
+        do e = runEntry(game, e);
+        while (e > Entry::FramePass);
+    }
+    // The page's pixels in x from..to, from the strip's top down.
+    std::vector<std::uint8_t> strip(int from, int to) const {
+        const PageSnapshot page = platform.currentPage();
+        std::vector<std::uint8_t> out;
+        for (int y = 96; y < screenHeight; ++y) {
+            for (int x = from; x <= to; ++x) out.push_back(page.at(x, y));
+        }
+        return out;
+    }
+};
+
+// A fighter knocked out by the left edge and dragged off by the gnome leaves
+// nothing of itself beside the left pillar: the strip shows what it shows
+// with nobody near the edge.
+TEST_F(DrawnRound, NothingStaysBesideTheEdgeOnceTheGnomeHasDraggedTheBodyAway) {
+    for (Stage stage : {Stage::trone, Stage::plaine}) {
+        startVersus(stage);
+        game.A.posX = 15;
+        game.B.posX = 25;
+        game.gnome.gnomeX = 150;
+        pass();
+        const auto empty = strip(40, 47);
+        const auto emptyRight = strip(272, 279);
+
+        startVersus(stage);
+        pass();
+        game.A.posX = 6;
+        game.B.posX = 16;
+        game.A.state = State::mort;
+        game.A.busy = Flag::oui;
+        game.B.state = State::vainqueurKO;
+        game.B.busy = Flag::oui;
+        bool seenThere = false;  // once past the trees the body shows in the strip
+        for (int i = 0; i < 3000 && game.A.posX < 12; ++i) {
+            pass();
+            seenThere = seenThere || strip(40, 47) != empty;
+        }
+        ASSERT_EQ(game.A.posX, 12) << text(stage);
+        EXPECT_TRUE(seenThere) << text(stage);
+        EXPECT_TRUE(strip(40, 47) == empty) << text(stage) << ": stale pixels after the drag";
+        EXPECT_TRUE(strip(272, 279) == emptyRight) << text(stage);
+    }
 }
 
 TEST_F(StageLayers, TreesShowWhileSomethingStandsNearTheirEdge) {
