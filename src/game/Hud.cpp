@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/Game.h"
+#include "game/Release.h"
 #include "game/RoundFlow.h"
 
 namespace korvell {
@@ -159,7 +160,7 @@ void drawVersion(Game& game) {
     Platform& p = game.platform;
     p.setTextColour(white);
     p.printAt(18, 16, hud::versionText);
-    p.printAt(19, 19, hud::releaseYear);
+    p.printAt(19, 19, releaseYear);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ constexpr int white = 15;       // palette entry the round set-up makes white
 constexpr int fieldRow = 6;     // row of the score, level and timer fields
 constexpr char block = '\xdb';  // character 219, a full block
 constexpr const char* versionText = "QZ VERSION";
-constexpr const char* releaseYear = "2026";
 }  // namespace hud
 
 // Every frame, after the back layer and the round-end wait: erases and prints

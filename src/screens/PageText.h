@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Release.h"
+
 namespace korvell {
 
 constexpr int white = 15;
@@ -101,8 +103,8 @@ inline const std::array<TextRow, 15> creditRows{{
     {7, 31, "  version "},
     {9, 31, "  Tarvik  "},
     {10, 31, " Software "},
-    {12, 31, "   2025   "},
-    {14, 31, "  QZ 2025 "},
+    {12, 31, std::string("   ") + releaseYear + "   "},
+    {14, 31, std::string("  QZ ") + releaseYear + " "},
     // A link on a reserved name that no real site can ever hold.
     {15, 31, "http://www"},
     {16, 31, ".korvell.i"},

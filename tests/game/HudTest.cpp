@@ -2,6 +2,7 @@
 // the energy pips and the version text, read off the page.
 #include "LoopFixture.h"
 #include "game/Hud.h"
+#include "game/Release.h"
 
 namespace korvell::looptest {
 namespace {
@@ -147,7 +148,7 @@ TEST_F(Hud, VersionTextWhileVIsHeld) {
     game.round.showVersion = Flag::oui;
     const PageSnapshot page = draw();
     EXPECT_TRUE(reads(page, 18, 16, "QZ VERSION"));
-    EXPECT_TRUE(reads(page, 19, 19, "2026"));
+    EXPECT_TRUE(reads(page, 19, 19, releaseYear));
 }
 
 // The round timer, tick by tick, as the frame loop's drawing runs it.
