@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the game needs to build, test and run (Debian packages), then
-# configures and builds it in ./build. Safe to run again: it installs only what
-# is missing and rebuilds only what changed.
+# configures and builds it in ./build: everything, or only the targets named
+# (scripts/setup.sh korvell builds the game and its assets). Safe to run again:
+# it installs only what is missing and rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +26,6 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j"$(nproc)" "${targets[@]}"
