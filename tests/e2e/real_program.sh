@@ -33,6 +33,9 @@ else
     work=$(mktemp -d)
 fi
 export SDL_AUDIODRIVER=dummy
+# The window must open on the X server started above, whatever video driver
+# the calling environment asks for (headless set-ups often set "dummy").
+export SDL_VIDEODRIVER=x11
 title="GRULM VANTH KORVELL"
 # The interpreter itself, not a version manager's shim, which can take a second to start.
 python=$(python3 -c 'import sys; print(sys.executable)')
