@@ -1,6 +1,6 @@
 // The fighters' frames, the severed head, and the pictures of the fighters on
 // the menu pages: every one a pose of the figure model in the look of
-// fighter A (a barbarian in warm browns with a dark mane) or fighter B (a
+// fighter A (a wild hill warrior in warm browns with a dark mane) or fighter B (a
 // swordsman in cool blues and steel with pale hair).
 #include <string>
 

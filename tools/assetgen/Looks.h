@@ -5,7 +5,7 @@
 
 namespace assetgen {
 
-// Fighter A: a barbarian, bare-chested, fur kilt and boots, dark mane and beard.
+// Fighter A: a wild hill warrior, bare-chested, fur kilt and boots, dark mane and beard.
 inline Look fighterALook() {
     Look look;
     look.skin = {S1, S2, S2};
