@@ -39,12 +39,8 @@ struct HeadlessPlatform::Impl {
 
     void checkSound(const std::string& path) {
         if (!soundsChecked.insert(path).second) return;
-        std::FILE* f = std::fopen(canvas.filePath(path).c_str(), "rb");
-        if (f) {
-            std::fclose(f);
-        } else {
-            warnings.cannotLoad(path, "no such file");
-        }
+        std::string why;
+        if (!isRegularFile(canvas.filePath(path), why)) warnings.cannotLoad(path, why);
     }
 
     void releasePressesBefore(long serial) {

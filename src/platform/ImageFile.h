@@ -25,9 +25,19 @@ struct DecodedImage {
     bool indexed = false;
 };
 
+// The largest width and height a picture may declare: far above the game's
+// 320x200 pictures, far below what would strain memory. The declared size is
+// checked before a single pixel is allocated.
+constexpr int maxPictureSide = 4096;
+
 // Reads a GIF (first frame) or a PNG, by its contents. On failure returns
-// nothing and puts the reason in `why`.
+// nothing and puts the reason in `why`: a file cut short, damaged, too large,
+// or not a regular file (a FIFO or a device would make the read wait for ever).
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why);
+
+// Whether `file` is a regular file that can be read without waiting on a
+// writer; when it is not, `why` says what it is instead.
+bool isRegularFile(const std::string& file, std::string& why);
 
 // Writes the page, through its palette, as an RGB PNG.
 bool writePagePng(const std::string& file, const PageSnapshot& page);

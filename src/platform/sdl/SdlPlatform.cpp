@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,6 +28,9 @@
 
 namespace korvell {
 namespace {
+
+// X servers refuse icons much larger than this (and no desktop shows one).
+constexpr int maxIconSide = 1024;
 
 // Thrown by endProgram on the game thread; run() returns its status.
 struct ProgramExit {
@@ -81,7 +85,7 @@ std::uint32_t xrgb(const Rgb& c) { return 0xff000000u | std::uint32_t{c.r} << 16
 class GamePlatform : public Platform {
 public:
     GamePlatform(const std::string& root, Warnings& warnings, SharedInput& input, WindowMail& mail, SdlSound& sound)
-        : canvas_(root, warnings), input_(input), mail_(mail), sound_(sound) {}
+        : canvas_(root, warnings), warnings_(warnings), input_(input), mail_(mail), sound_(sound) {}
 
     void setScreenMode(int mode) override { canvas_.setScreenMode(mode); }
     void clearScreen() override { canvas_.clearScreen(); }
@@ -106,6 +110,11 @@ public:
     void setWindowIcon(ImageHandle handle) override {
         const Image* img = canvas_.image(handle);
         if (!img || img->width == 0) return;
+        if (img->width > maxIconSide || img->height > maxIconSide) {
+            warnings_.cannotLoad(pathOf_[handle], "a window icon may be at most " + std::to_string(maxIconSide) + "x" +
+                                                      std::to_string(maxIconSide) + " pixels");
+            return;
+        }
         Icon icon{img->width, img->height, {}};
         for (int y = 0; y < img->height; ++y) {
             for (int x = 0; x < img->width; ++x) {
@@ -128,7 +137,11 @@ public:
     void setPaletteEntry(int index, int r, int g, int b) override { canvas_.setPaletteEntry(index, r, g, b); }
     int nearestColourIndex(int r, int g, int b) override { return canvas_.nearestColourIndex(r, g, b); }
     void setClearColour(ImageHandle image, int index) override { canvas_.setClearColour(image, index); }
-    ImageHandle loadImage(const std::string& path) override { return canvas_.loadImage(path); }
+    ImageHandle loadImage(const std::string& path) override {
+        const ImageHandle handle = canvas_.loadImage(path);
+        pathOf_[handle] = path;
+        return handle;
+    }
     ImageHandle loadImageWithPalette(const std::string& path) override { return canvas_.loadImageWithPalette(path); }
     void drawImage(ImageHandle image, int x, int y) override { canvas_.drawImage(image, x, y); }
     void drawImageStretched(ImageHandle image) override { canvas_.drawImageStretched(image); }
@@ -168,6 +181,8 @@ public:
 
 private:
     Canvas canvas_;
+    Warnings& warnings_;
+    std::map<ImageHandle, std::string> pathOf_;   // for the lines about a picture
     SharedInput& input_;
     WindowMail& mail_;
     SdlSound& sound_;

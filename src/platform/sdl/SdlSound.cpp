@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/ImageFile.h"
+
 namespace korvell {
 namespace {
 
@@ -35,10 +37,14 @@ Mix_Chunk* SdlSound::decoded(const std::string& path) {
     auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;
     Mix_Chunk* chunk = nullptr;
-    if (SDL_RWops* file = SDL_RWFromFile((assetRoot_ + "/" + path).c_str(), "rb")) {
-        chunk = Mix_LoadWAV_RW(file, 1);
+    const std::string file = assetRoot_ + "/" + path;
+    std::string why;
+    if (!isRegularFile(file, why)) {
+        warnings_.cannotLoad(path, why);
+    } else {
+        if (SDL_RWops* opened = SDL_RWFromFile(file.c_str(), "rb")) chunk = Mix_LoadWAV_RW(opened, 1);
+        if (!chunk) warnings_.cannotLoad(path, SDL_GetError());
     }
-    if (!chunk) warnings_.cannotLoad(path, SDL_GetError());
     byPath_.emplace(path, chunk);
     return chunk;
 }
