@@ -25,7 +25,7 @@ Picture fighterFrame(const PoseRow& row, const Look& look) {
 void writeSeveredHead(AssetWriter& out) {
     for (int frame = 1; frame <= 6; ++frame) {
         Picture head = clearPicture(16, 16);
-        drawSeveredHead(head, {8, 8}, 180 - 60.0f * static_cast<float>(frame - 1), fighterALook());
+        drawSeveredHead(head, {8, 8}, 180 - 60.0f * static_cast<float>(frame - 1), severedHeadLook());
         out.picture("spritesA/tetedecap" + std::to_string(frame) + ".gif", head);
     }
     // The shadow: a flat dark ellipse under the head.

@@ -395,12 +395,15 @@ void drawSeveredHead(Picture& picture, Point centre, float angle, const Look& lo
     s.head = {centre.x, centre.y, 0};
     std::vector<Part> parts;
     const V3 up = dir(angle);
+    const V3 across = dir(angle + 90);
+    // The cut neck: a short stub of skin ending in a wide red wound.
     Part stump;
     stump.depth = -1;
-    stump.capsules.push_back(cap(s.head - up * (3.5f), s.head - up * (5.2f), 2.1f, 1.9f, look.skin));
-    stump.capsules.push_back(cap(s.head - up * (5.6f), s.head - up * (5.6f), 1.5f, 1.5f, Shade{R, R, R}));
+    stump.capsules.push_back(cap(s.head - up * 3.0f, s.head - up * 4.6f, 2.4f, 2.3f, look.skin));
+    stump.capsules.push_back(cap(s.head - up * 5.4f - across * 1.4f, s.head - up * 5.4f + across * 1.4f, 1.5f, 1.5f,
+                                 Shade{A1, R, R}));
     parts.push_back(stump);
-    pose.flags = eyesShut | mouthOpen;
+    pose.flags = mouthOpen;
     addHead(parts, s, pose, look, build, view);
     std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.depth < b.depth; });
     Canvas canvas(picture);
@@ -521,10 +524,13 @@ Landmarks drawFigure(Picture& picture, const Pose& asGiven, const Look& look, co
     if (pose.flags & headless) {
         Part stump;
         stump.depth = 0.05f;
-        stump.separated = false;
-        const V3 top = s.shoulders + (s.neckTop - s.shoulders) * 0.4f;
-        stump.capsules.push_back(cap(s.shoulders, top, 2.2f * k, 2.1f * k, look.skin));
-        stump.capsules.push_back(cap(top, top, 2.0f * k, 2.0f * k, Shade{A1, R, R}));
+        stump.separated = true;
+        // The neck stands clear of the shoulders and ends in a flat red cut.
+        const V3 neckUp = dir(pose.torso);
+        const V3 across = dir(pose.torso + 90);
+        const V3 top = s.shoulders + neckUp * (5.6f * k);
+        stump.capsules.push_back(cap(s.shoulders, top, 2.4f * k, 2.3f * k, look.skin));
+        stump.capsules.push_back(cap(top - across * (1.3f * k), top + across * (1.3f * k), 1.4f * k, 1.4f * k, Shade{R, R, R}));
         parts.push_back(std::move(stump));
     } else {
         addHead(parts, s, pose, look, build, view);

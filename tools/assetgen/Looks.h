@@ -40,4 +40,15 @@ inline Look fighterBLook() {
     return look;
 }
 
+// The severed head, one for both fighters: nothing of either's hair or
+// beard, a shaven head gone grey in death with its scalp in shadow, so it
+// reads as a head cut off whichever fighter lost it.
+inline Look severedHeadLook() {
+    Look look;
+    look.skin = {S1, S2, S2};
+    look.hair = {K, K, K};
+    look.hair_ = Look::Hair::crop;
+    return look;
+}
+
 }  // namespace assetgen
