@@ -25,6 +25,69 @@ void stamp(Picture& onto, const Picture& from, int x, int y) {
 
 constexpr int portraitWidth = 40, portraitHeight = 48;
 
+// The face seen from the front, a little larger than life on the page: head,
+// neck and shoulders as shaded capsules, then the features pixel by pixel
+// (brows, eyes with their whites, the nose's shadow, the mouth), the hair and
+// beard of the look over them.
+Picture face(const Look& look) {
+    Picture f = clearPicture(portraitWidth, portraitHeight);
+    auto put = [&](int x, int y, Ink ink) {
+        if (f.inside(x, y)) f.at(x, y) = ink;
+    };
+    const bool mane = look.hair_ == Look::Hair::longMane;
+    // The mane falls behind the head onto the shoulders.
+    if (mane) shadedCapsule(f, {20, 15}, {20, 33}, 11.5f, 10.5f, look.hair);
+    // Shoulders and chest, then the neck.
+    shadedCapsule(f, {5, 47}, {35, 47}, 9.5f, 9.5f, look.chest);
+    if (look.shoulderPlate) {
+        shadedCapsule(f, {7, 41}, {9, 43}, 4.5f, 4.0f, look.steel);
+        shadedCapsule(f, {33, 41}, {31, 43}, 4.5f, 4.0f, look.steel);
+    }
+    shadedCapsule(f, {20, 28}, {20, 39}, 4.5f, 5.0f, look.skin);
+    for (int x = 16; x <= 24; ++x) put(x, 37, look.skin.dark);  // the chin's shadow on the neck
+    // The head: broad at the brow, narrowing to the chin; the ears beside it.
+    shadedCapsule(f, {11.5f, 20}, {11.5f, 22}, 1.8f, 1.6f, look.skin);
+    shadedCapsule(f, {28.5f, 20}, {28.5f, 22}, 1.8f, 1.6f, look.skin);
+    shadedCapsule(f, {20, 17}, {20, 26}, 8.5f, 6.2f, look.skin);
+    // Hair over the crown, cut straight at the brow with a parted fringe.
+    for (int y = 6; y <= 15; ++y)
+        for (int x = 10; x <= 30; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 20, dy = static_cast<float>(y) + 0.5f - 17;
+            if (dx * dx + dy * dy > 9.4f * 9.4f) continue;
+            const int hairline = 13 - (std::abs(x - 20) > 6 ? -2 : (x + y) % 3 == 0 ? 1 : 0);
+            if (y > hairline) continue;
+            put(x, y, y < 9 && x < 21 ? look.hair.light : (x > 25 ? look.hair.dark : look.hair.mid));
+        }
+    if (mane)  // locks down the temples, in front of the ears
+        for (int y = 14; y <= 24; ++y) {
+            put(11, y, look.hair.mid), put(12, y, look.hair.dark);
+            put(28, y, look.hair.dark), put(29, y, look.hair.dark);
+        }
+    // Brows, eyes (white, then the dark of the eye toward the middle), nose, mouth.
+    for (int x : {14, 15, 16, 17, 23, 24, 25, 26}) put(x, 16, look.hair.dark);
+    put(15, 18, W), put(16, 18, look.eye), put(17, 18, look.eye);
+    put(23, 18, look.eye), put(24, 18, look.eye), put(25, 18, W);
+    put(15, 19, look.skin.dark), put(16, 19, look.skin.dark), put(24, 19, look.skin.dark), put(25, 19, look.skin.dark);
+    for (int y = 19; y <= 22; ++y) put(21, y, look.skin.dark);
+    put(19, 23, look.skin.dark), put(20, 23, look.skin.mid), put(21, 23, look.skin.dark), put(22, 23, look.skin.dark);
+    if (look.beard) {
+        // The beard from cheek to cheek round the chin, the moustache over the mouth.
+        for (int y = 22; y <= 33; ++y)
+            for (int x = 11; x <= 29; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f - 20) / 8.6f, dy = (static_cast<float>(y) + 0.5f - 23) / 10.0f;
+                const bool inBeard = dx * dx + dy * dy <= 1 && (y >= 25 || std::abs(x - 20) >= 6);
+                if (inBeard && f.at(x, y) != clearInk) put(x, y, x > 23 ? look.hair.dark : look.hair.mid);
+            }
+        for (int x = 17; x <= 23; ++x) put(x, 25, look.hair.dark);
+        for (int x = 18; x <= 22; ++x) put(x, 26, look.skin.dark), put(x, 27, K);
+    } else {
+        for (int x = 18; x <= 22; ++x) put(x, 26, look.skin.dark);
+        put(19, 27, look.skin.mid), put(20, 27, look.skin.mid), put(21, 27, look.skin.mid);
+    }
+    outline(f);
+    return f;
+}
+
 Picture portrait(const Look& look, Ink panelDark, Ink panelLight) {
     Picture p = clearPicture(portraitWidth, portraitHeight);
     // The panel: dark at the top, lighter toward the bottom, in a 2x2 ordered dither.
@@ -34,11 +97,7 @@ Picture portrait(const Look& look, Ink panelDark, Ink panelLight) {
             const int level = y * 5 / portraitHeight;  // 0..4
             p.at(x, y) = (level > bayer[y % 2][x % 2] + 1) ? panelLight : panelDark;
         }
-    Build big;
-    big.scale = 2.0f;
-    Pose bust{.hipX = 15, .torso = 178, .head = 184, .nearUpper = 10, .nearFore = 60, .farUpper = -10, .farFore = 20,
-              .blade = 205, .flags = ungrounded | bladeBehind | farArmFree, .hipY = 72};
-    drawFigure(p, bust, look, big);
+    stamp(p, face(look), 0, 0);
     for (int x = 0; x < portraitWidth; ++x) p.at(x, 0) = p.at(x, portraitHeight - 1) = M2;
     for (int y = 0; y < portraitHeight; ++y) p.at(0, y) = p.at(portraitWidth - 1, y) = M2;
     p.transparent = -1;

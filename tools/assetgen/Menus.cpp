@@ -43,6 +43,23 @@ void letters(Picture& p, const std::string& text, int centreX, int y, int scale,
     Mask m(p.width, p.height);
     font.forEachPixel(text, x0, y, scale, [&](int x, int yy) { m.set(x, yy); });
     if (m.empty()) return;
+    // Glyph pixels that touch only at a corner are joined by a band as wide
+    // as a stroke, so slanted strokes (the legs of R and K, the point of V)
+    // stay one stroke when blown up instead of falling apart into steps.
+    const double half = scale / 2.0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        for (int gy = 0; gy + 1 < font.glyphHeight; ++gy)
+            for (int gx = 0; gx < font.glyphWidth; ++gx) {
+                if (!font.pixel(text[i], gx, gy)) continue;
+                for (int side : {-1, 1}) {
+                    const int nx = gx + side;
+                    if (!font.pixel(text[i], nx, gy + 1) || font.pixel(text[i], nx, gy) || font.pixel(text[i], gx, gy + 1))
+                        continue;
+                    const double cx = x0 + (static_cast<double>(i) * font.advance + gx) * scale + half;
+                    const double cy = y + gy * scale + half;
+                    m.thickLine(cx, cy, cx + side * scale, cy + scale, half * 0.9, half * 0.9);
+                }
+            }
     Mask rim(p.width, p.height);
     for (int yy = m.y0() - 2; yy <= m.y1() + 2; ++yy)
         for (int x = m.x0() - 2; x <= m.x1() + 2; ++x)

@@ -171,19 +171,21 @@ Picture neckSpurt(int frame) {
     return p;
 }
 
-// The fireball flying left: a white core, gold flame and a red tail that
-// flickers from frame to frame.
+// The fireball flying left: a white-hot core in a gold flame with a red
+// tail that flickers from frame to frame, ringed in black so that it stands
+// out on sand, stone and foliage alike.
 Picture fireball(int frame) {
     Picture p = clearPicture(12, 9);
     const float wobble[3] = {0, 0.8f, -0.6f};
     const float w = wobble[frame - 1];
     for (int i = 0; i < 4; ++i) {
-        const float x = 5.0f + 1.6f * static_cast<float>(i);
+        const float x = 4.6f + 1.5f * static_cast<float>(i);
         const float y = 4.5f + (i % 2 == 0 ? w : -w) * 0.6f;
-        disc(p, x, y, 3.6f - 0.7f * static_cast<float>(i), R);
+        disc(p, x, y, 3.4f - 0.7f * static_cast<float>(i), R);
     }
-    disc(p, 4.4f, 4.5f, 2.9f, P);
-    disc(p, 3.8f, 4.3f + w * 0.3f, 1.6f, W);
+    disc(p, 4.2f, 4.5f, 2.6f, P);
+    disc(p, 3.8f, 4.4f + w * 0.3f, 1.5f, W);
+    outline(p, K);
     return p;
 }
 

@@ -490,10 +490,11 @@ StageArt plaine() {
         Blob{206, 102, 13, 13, ramp({peach, paleGold, shine}, 0.9, 0.5)},
         Ridge{96, 140, 24, 54, 3, 7, with(ramp({nightBlue, violet, steel}, 0.75, 0.15), 0, 0, 0.25, 5, 2, -1), mauve},
         Ridge{120, 140, 9, 30, 0, 19, with(ramp({night, violet, darkEarth}, 0.7, 0.3), 0, 0, 0.3, 4, 2, -1), darkEarth},
-        // A ruined wall on the middle ridge.
-        Poly{{{150, 124}, {150, 106}, {154, 104}, {156, 110}, {160, 100}, {163, 108}, {166, 108}, {166, 124}},
-             ramp({night, violet}, 0.6, 0.3)},
-        Poly{arch(154, 162, 112, 124), ramp({mauve, peach}, 0.3, 0.6)},
+        // A small ruin far off on the mesa's flat top, dim against the sky and
+        // well above the fighters' heads.
+        Poly{{{138, 81}, {138, 71}, {141, 69}, {142, 73}, {145, 67}, {147, 72}, {149, 72}, {149, 81}},
+             ramp({nightBlue, violet}, 0.55, 0.35)},
+        Poly{arch(141, 145, 74, 81), ramp({violet}, 0.5, 0.5)},
         Tree{118, 131, 34, 2.0, 0.1, 3, 5, ramp({night}, 0, 0)},
         Tree{236, 128, 22, 1.4, -0.15, 3, 9, ramp({night}, 0, 0)},
         Band{128, 199, with(ramp({night, darkEarth, umber, rust, earth}, 0.66, 0.3), 0, 0, 0.35, 16, 3, -1)},
