@@ -503,20 +503,22 @@ StageArt plaine() {
         Blob{150, 186, 10, 4, pebble},
         Blob{84, 146, 6, 3, pebble},
         Blob{226, 152, 5, 2, pebble},
-        // The left spire and its boulders.
-        Poly{{{0, 199}, {0, 44}, {5, 40}, {12, 38}, {18, 42}, {22, 50}, {27, 58}, {30, 74}, {34, 86}, {37, 100},
-              {40, 116}, {44, 132}, {46, 150}, {47, 168}, {47, 199}},
+        // The left spire and its boulders. From the fighters' top row down the
+        // rock is wider than the edge layer's strip, so whoever walks behind
+        // it goes behind rock.
+        Poly{{{0, 199}, {0, 44}, {5, 40}, {12, 38}, {18, 42}, {22, 50}, {27, 58}, {31, 70}, {36, 80}, {44, 88},
+              {52, 96}, {55, 110}, {55, 140}, {53, 170}, {52, 199}},
              spire, 2.5},
         Tree{13, 42, 30, 1.8, -0.25, 3, 31, ramp({night}, 0, 0)},
         Blob{24, 188, 26, 13, boulder},
-        Blob{50, 193, 12, 8, boulder},
+        Blob{58, 193, 12, 8, boulder},
         // The right spire, a dead tree leaning out of it, and boulders.
-        Poly{{{319, 199}, {319, 34}, {313, 30}, {305, 36}, {299, 48}, {294, 62}, {289, 80}, {284, 98}, {279, 120},
-              {275, 146}, {272, 170}, {272, 199}},
+        Poly{{{319, 199}, {319, 34}, {313, 30}, {305, 36}, {299, 48}, {294, 62}, {289, 76}, {282, 86}, {273, 91},
+              {266, 96}, {264, 110}, {264, 140}, {266, 170}, {267, 199}},
              spire, 2.5},
         Tree{302, 44, 38, 2.2, -0.5, 3, 41, ramp({night}, 0, 0)},
         Blob{298, 190, 24, 12, boulder},
-        Blob{268, 194, 10, 7, boulder},
+        Blob{260, 194, 10, 7, boulder},
     };
     return s;
 }
@@ -549,9 +551,12 @@ StageArt foret() {
         Specks{90, 160, 240, 199, 40, 17, {darkBark, peach}},
         Specks{0, 164, 319, 199, 14, 43, {red, shine}},
         Foliage{40, 148, 280, 156, 12, 3, 6, 19, with(ramp({shade, moss, leaf}, 0.4, 0.3), 0, 0.9, 0.2, 4, 0, -1)},
-        // The two great trunks at the edges, their roots and the ferns at their feet.
-        Poly{{{0, 0}, {36, 0}, {38, 50}, {40, 110}, {42, 150}, {46, 174}, {56, 199}, {0, 199}}, bigTrunk, 2},
-        Poly{mirrored({{0, 0}, {34, 0}, {36, 50}, {39, 110}, {42, 150}, {46, 174}, {56, 199}, {0, 199}}), bigTrunk, 2},
+        // The two great trunks at the edges, their roots and the ferns at their
+        // feet. From the fighters' top row down each trunk is wider than the
+        // edge layer's strip, so whoever walks behind it goes behind bark.
+        Poly{{{0, 0}, {36, 0}, {38, 40}, {44, 76}, {52, 96}, {54, 130}, {55, 160}, {58, 178}, {66, 199}, {0, 199}}, bigTrunk, 2},
+        Poly{mirrored({{0, 0}, {34, 0}, {36, 40}, {43, 76}, {52, 96}, {54, 130}, {55, 160}, {58, 178}, {66, 199}, {0, 199}}),
+             bigTrunk, 2},
         Foliage{0, 178, 40, 199, 6, 5, 9, 23, litLeaves},
         Foliage{280, 180, 319, 199, 6, 5, 9, 29, litLeaves},
         Foliage{0, 0, 60, 22, 8, 7, 12, 37, litLeaves},
@@ -633,8 +638,9 @@ StageArt trone() {
     };
     add(s.shapes, torch(100, 84));
     add(s.shapes, torch(220, 84));
-    add(s.shapes, pillar(0, 47, stone, cloth, gilt));
-    add(s.shapes, pillar(272, 319, stone, cloth, gilt));
+    // The pillars' shafts fill the edge layers' strips from side to side.
+    add(s.shapes, pillar(-4, 51, stone, cloth, gilt));
+    add(s.shapes, pillar(268, 323, stone, cloth, gilt));
     return s;
 }
 
@@ -771,12 +777,12 @@ StageArt arene() {
         Haze{{{0, 143}, {319, 143}, {319, 150}, {0, 154}}, {earth}, 0.5},
         Specks{0, 150, 319, 199, 120, 9, {earth, paleGold, rust}},
         // The gate towers at the edges, hung with banners.
-        Poly{{{0, 30}, {8, 30}, {8, 24}, {16, 24}, {16, 30}, {26, 30}, {26, 24}, {34, 24}, {34, 30}, {46, 30}, {47, 199}, {0, 199}},
+        Poly{{{0, 30}, {8, 30}, {8, 24}, {16, 24}, {16, 30}, {26, 30}, {26, 24}, {34, 24}, {34, 30}, {47, 30}, {47, 199}, {0, 199}},
              tower},
-        Bricks{0, 32, 46, 199, 12, 8, black, stone},
+        Bricks{0, 32, 47, 199, 12, 8, black, stone},
         Poly{{{272, 30}, {284, 30}, {284, 24}, {292, 24}, {292, 30}, {302, 30}, {302, 24}, {310, 24}, {310, 30}, {319, 30}, {319, 199}, {272, 199}},
              tower},
-        Bricks{273, 32, 319, 199, 12, 8, black, stone},
+        Bricks{272, 32, 319, 199, 12, 8, black, stone},
         Drape{12, 40, 128, 22, stripe},
         Drape{286, 40, 128, 22, stripe},
         Box{12, 40, 33, 43, ramp({black, earth, paleGold}, 0.6, 0.6)},
