@@ -9,10 +9,7 @@ using Lock = std::unique_lock<std::mutex>;
 void SharedInput::keyDown(int code, const std::string& entry) {
     {
         Lock lock(mutex_);
-        if (code != 0) {
-            held_.insert(code);
-            tapped_.insert(code);
-        }
+        if (code != 0) held_.insert(code);
         if (!entry.empty()) typed_.push_back(entry);
         ++presses_;
     }
@@ -21,7 +18,7 @@ void SharedInput::keyDown(int code, const std::string& entry) {
 
 void SharedInput::keyUp(int code) {
     Lock lock(mutex_);
-    held_.erase(code);
+    if (auto down = held_.find(code); down != held_.end()) held_.erase(down);
 }
 
 void SharedInput::releaseAllKeys() {
@@ -46,8 +43,7 @@ void SharedInput::close() {
 
 bool SharedInput::isKeyHeld(int code) {
     Lock lock(mutex_);
-    const bool tapped = tapped_.erase(code) > 0;
-    return tapped || held_.contains(code);
+    return held_.contains(code);
 }
 
 std::string SharedInput::readKey() {
@@ -73,11 +69,8 @@ bool SharedInput::readStickButton(int button) {
     return button == 1 ? button1_ : button == 3 ? button3_ : false;
 }
 
-void SharedInput::beginWait() { tapped_.clear(); }
-
 void SharedInput::waitForKey() {
     Lock lock(mutex_);
-    beginWait();
     const std::uint64_t start = presses_;
     changed_.wait(lock, [&] { return closed_ || presses_ != start; });
     if (closed_) throw WindowClosed{};
@@ -85,7 +78,6 @@ void SharedInput::waitForKey() {
 
 void SharedInput::waitMs(std::uint32_t ms) {
     Lock lock(mutex_);
-    beginWait();
     const std::uint64_t start = presses_;
     changed_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return closed_ || presses_ != start; });
     if (closed_) throw WindowClosed{};

@@ -24,6 +24,8 @@ public:
     // never tests), `entry` its typed-key entry ("" for none). Every key
     // ends a wait.
     void keyDown(int code, const std::string& entry);
+    // A key went up; its code stays held while another key with the same
+    // code is still down.
     void keyUp(int code);
     void releaseAllKeys();   // the window lost the keyboard
     // Axes 0-3 (1..254, 128 for a missing pad) and the buttons 1 and 3.
@@ -31,8 +33,8 @@ public:
     void close();
 
     // --- the game's thread ----------------------------------------------------
-    // Held now, or pressed since the last time it was asked about: a key
-    // tapped and let go between two looks is still seen once.
+    // Held now: from the key's press to its release. A key tapped and let go
+    // between two looks is not seen (its typed entry still is).
     bool isKeyHeld(int code);
     std::string readKey();
     void emptyTypedKeys();
@@ -49,13 +51,10 @@ public:
     bool closed();
 
 private:
-    void beginWait();   // forgets the taps from before the wait
-
     std::mutex mutex_;
     std::condition_variable changed_;
     bool closed_ = false;
-    std::set<int> held_;
-    std::set<int> tapped_;
+    std::multiset<int> held_;   // a code once per key down (1 and keypad 1 are both '1')
     std::deque<std::string> typed_;
     std::uint64_t presses_ = 0;
     std::array<int, 4> sticks_{128, 128, 128, 128};

@@ -11,31 +11,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SharedInput, ATapIsSeenOnceEvenWhenLetGoBeforeTheLook) {
+TEST(SharedInput, AKeyIsHeldFromItsPressToItsReleaseOnly) {
     SharedInput input;
     input.keyDown('l', "l");
     input.keyUp('l');
-    EXPECT_TRUE(input.isKeyHeld('l'));
-    EXPECT_FALSE(input.isKeyHeld('l'));
-    input.keyDown('l', "l");   // held: seen every time until let go
+    EXPECT_FALSE(input.isKeyHeld('l')) << "let go before the look";
+    EXPECT_EQ(input.readKey(), "l") << "but typed all the same";
+    input.keyDown('l', "l");
     EXPECT_TRUE(input.isKeyHeld('l'));
     EXPECT_TRUE(input.isKeyHeld('l'));
     input.keyUp('l');
     EXPECT_FALSE(input.isKeyHeld('l'));
+    // The digit row's 1 and the number pad's 1 are one code: it stays held
+    // until both are up.
+    input.keyDown('1', "1");
+    input.keyDown('1', "1");
+    input.keyUp('1');
+    EXPECT_TRUE(input.isKeyHeld('1'));
+    input.keyUp('1');
+    EXPECT_FALSE(input.isKeyHeld('1'));
+    input.keyUp('1');   // a key that went down before the window had the keyboard
+    input.keyDown('2', "2");
+    input.releaseAllKeys();
+    EXPECT_FALSE(input.isKeyHeld('2'));
 }
 
-TEST(SharedInput, AWaitForgetsOlderTapsAndEndsAtANewKey) {
+TEST(SharedInput, AWaitEndsAtANewKeyWhichIsThenHeld) {
     SharedInput input;
     input.keyDown('x', "x");
     input.keyUp('x');
     std::thread player([&] {
         std::this_thread::sleep_for(30ms);
         input.keyDown('2', "2");
-        input.keyUp('2');
     });
     input.waitForKey();
     player.join();
-    EXPECT_FALSE(input.isKeyHeld('x'));   // tapped before the wait began
+    EXPECT_FALSE(input.isKeyHeld('x'));
     EXPECT_TRUE(input.isKeyHeld('2'));
     EXPECT_EQ(input.readKey(), "x");
     EXPECT_EQ(input.readKey(), "2");

@@ -23,7 +23,7 @@
 #include "platform/RateLimiter.h"
 #include "platform/SharedInput.h"
 #include "platform/Warnings.h"
-#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSound.h"
 
 namespace korvell {
@@ -193,72 +193,6 @@ private:
 
 // --- the main thread's side ----------------------------------------------------------
 
-// 1..254 with 127 at rest; the d-pad pushes the axis all the way.
-int axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis, SDL_GameControllerButton low, SDL_GameControllerButton high) {
-    if (SDL_GameControllerGetButton(pad, low)) return 1;
-    if (SDL_GameControllerGetButton(pad, high)) return 254;
-    const int raw = SDL_GameControllerGetAxis(pad, axis);
-    return std::clamp(127 + raw * 127 / 32767, 1, 254);
-}
-
-class Pads {
-public:
-    ~Pads() {
-        for (Slot& slot : slots_) {
-            if (slot.pad) SDL_GameControllerClose(slot.pad);
-        }
-    }
-
-    void added(int deviceIndex) {
-        if (!SDL_IsGameController(deviceIndex)) return;
-        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-        for (Slot& slot : slots_) {
-            if (slot.pad && slot.id == id) return;
-        }
-        for (Slot& slot : slots_) {
-            if (!slot.pad) {
-                slot.pad = SDL_GameControllerOpen(deviceIndex);
-                slot.id = id;
-                return;
-            }
-        }
-    }
-
-    // An unplugged pad reads as missing; a third pad waiting in the wings
-    // takes the freed place.
-    void removed(SDL_JoystickID id) {
-        for (Slot& slot : slots_) {
-            if (slot.pad && slot.id == id) {
-                SDL_GameControllerClose(slot.pad);
-                slot.pad = nullptr;
-            }
-        }
-        for (int device = 0; device < SDL_NumJoysticks(); ++device) {
-            if (SDL_JoystickGetDeviceInstanceID(device) != id) added(device);
-        }
-    }
-
-    void report(SharedInput& input) const {
-        std::array<int, 4> sticks{128, 128, 128, 128};
-        std::array<bool, 2> buttons{};
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            SDL_GameController* pad = slots_[i].pad;
-            if (!pad) continue;
-            sticks[2 * i] = axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-            sticks[2 * i + 1] = axisValue(pad, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-            buttons[i] = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
-        }
-        input.setPads(sticks, buttons[0], buttons[1]);
-    }
-
-private:
-    struct Slot {
-        SDL_GameController* pad = nullptr;
-        SDL_JoystickID id = -1;
-    };
-    std::array<Slot, 2> slots_{};
-};
-
 class Window {
 public:
     bool open() {
@@ -351,17 +285,9 @@ std::string programFolder() {
 
 // Handles one event; false when the window was closed.
 bool handle(const SDL_Event& event, SharedInput& input, Pads& pads, Window& window, WindowMail& mail) {
+    if (handleInputEvent(event, input, pads)) return true;
     switch (event.type) {
     case SDL_QUIT: return false;
-    case SDL_KEYDOWN:
-        if (!event.key.repeat) {
-            const KeyMeaning meaning = keyMeaning(event.key.keysym.scancode);
-            input.keyDown(meaning.code, meaning.entry);
-        }
-        break;
-    case SDL_KEYUP: input.keyUp(keyMeaning(event.key.keysym.scancode).code); break;
-    case SDL_CONTROLLERDEVICEADDED: pads.added(event.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED: pads.removed(event.cdevice.which); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAllKeys();
         window.needsRedraw();

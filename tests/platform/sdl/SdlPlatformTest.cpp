@@ -47,13 +47,23 @@ TEST(SdlPlatform, PresentsAPageAndEndsThroughEndProgram) {
             platform.presentPage();
             platform.limitRate(100);
         }
+        // A key pressed ends the wait and reads as held while it is down...
+        std::jthread press([] {
+            std::this_thread::sleep_for(50ms);
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_2);
+        });
+        platform.waitForKey();
+        press.join();
+        EXPECT_TRUE(platform.isKeyHeld('2'));
+        EXPECT_EQ(platform.readKey(), "2");
+        pushKey(SDL_KEYUP, SDL_SCANCODE_KP_2);
+        // ...and a tap let go before the game looks is typed but not held.
         std::jthread tap = tapLater(SDL_SCANCODE_A);
         platform.waitForKey();
         tap.join();
-        // A tap already let go still reads as held once after the wait it ended.
-        EXPECT_TRUE(platform.isKeyHeld('a'));
         std::this_thread::sleep_for(50ms);
         EXPECT_FALSE(platform.isKeyHeld('a'));
+        EXPECT_FALSE(platform.isKeyHeld('2'));
         EXPECT_EQ(platform.readKey(), "a");
         ranToTheEnd = true;
         tap = tapLater(SDL_SCANCODE_RETURN);
