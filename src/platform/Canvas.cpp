@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Font.h"
 #include "platform/ImageFile.h"
@@ -16,15 +17,75 @@ int distance2(const Rgb& a, int r, int g, int b) {
     return dr * dr + dg * dg + db * db;
 }
 
+// The smallest whole number at or above a / b, for a >= 0 and b > 0.
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+// Copies the drawn pixels of picture row `in` that a scaled draw shows in box
+// columns from..to-1. Box column i shows picture column columnOf[i - from]
+// (i * width / boxWidth) and lands at page column origin + i, or origin - i
+// when mirrored.
+// A run of picture columns covers the box columns i with run.from <=
+// i * width / boxWidth < run.to: those from ceil(run.from * boxWidth / width)
+// to before ceil(run.to * boxWidth / width).
+void copyScaledRow(const Image& img, int iy, std::uint8_t* out, std::int64_t origin, bool mirrored, std::int64_t from,
+                   std::int64_t to, std::int64_t boxWidth, const int* columnOf) {
+    const std::uint8_t* in = img.row(iy);
+    for (const Image::Run* run = img.runsBegin(iy); run != img.runsEnd(iy); ++run) {
+        const std::int64_t first = std::max(from, ceilDiv(run->from * boxWidth, img.width));
+        const std::int64_t last = std::min(to, ceilDiv(run->to * boxWidth, img.width));
+        if (mirrored) {
+            for (std::int64_t i = first; i < last; ++i) out[origin - i] = in[columnOf[i - from]];
+        } else {
+            for (std::int64_t i = first; i < last; ++i) out[origin + i] = in[columnOf[i - from]];
+        }
+    }
+}
+
 }  // namespace
+
+// --- pictures ------------------------------------------------------------------------
+
+Image::Image(int width_, int height_, std::vector<std::uint8_t> indices_, std::vector<bool> seeThrough,
+             const Palette& palette_, int clearColour)
+    : width(width_),
+      height(height_),
+      indices(std::move(indices_)),
+      palette(palette_),
+      seeThrough_(std::move(seeThrough)),
+      clearColour_(clearColour) {
+    findRuns();
+}
+
+void Image::setClearColour(int index) {
+    clearColour_ = index;
+    findRuns();
+}
+
+void Image::findRuns() {
+    runs_.clear();
+    rowRuns_.assign(static_cast<std::size_t>(std::max(height, 0)) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        rowRuns_[static_cast<std::size_t>(y)] = runs_.size();
+        for (int x = 0; x < width;) {
+            while (x < width && !drawsAt(x, y)) ++x;
+            const int from = x;
+            while (x < width && drawsAt(x, y)) ++x;
+            if (from < x) runs_.push_back({from, x});
+        }
+    }
+    rowRuns_.back() = runs_.size();
+}
 
 Canvas::Canvas(std::string assetRoot, Warnings& warnings) : assetRoot_(std::move(assetRoot)), warnings_(warnings) {
     setScreenMode(13);
 }
 
-std::string Canvas::filePath(const std::string& path) const {
-    if (assetRoot_.empty() || (!path.empty() && path.front() == '/')) return path;
-    return assetRoot_ + "/" + path;
+std::string Canvas::filePath(std::string_view path) const {
+    if (assetRoot_.empty() || (!path.empty() && path.front() == '/')) return std::string(path);
+    std::string file = assetRoot_;
+    file += '/';
+    file += path;
+    return file;
 }
 
 // --- page ----------------------------------------------------------------------
@@ -92,7 +153,7 @@ const Image* Canvas::image(ImageHandle handle) const {
 
 void Canvas::setClearColour(ImageHandle handle, int index) {
     auto found = images_.find(handle);
-    if (found != images_.end()) found->second.clearColour = index;
+    if (found != images_.end()) found->second.setClearColour(index);
 }
 
 ImageHandle Canvas::keep(Image img) {
@@ -101,20 +162,15 @@ ImageHandle Canvas::keep(Image img) {
     return handle;
 }
 
-ImageHandle Canvas::loadImage(const std::string& path) {
+ImageHandle Canvas::loadImage(std::string_view path) {
     if (auto cached = mappedByPath_.find(path); cached != mappedByPath_.end()) return cached->second;
     std::string why;
     auto decoded = decodeImageFile(filePath(path), why);
     if (!decoded) {
-        warnings_.cannotLoad(path, why);
+        warnings_.cannotLoad(std::string(path), why);
         return 0;
     }
-    Image img;
-    img.width = decoded->width;
-    img.height = decoded->height;
-    img.palette = page_.palette;
-    img.transparent = decoded->transparent;
-    img.indices.resize(decoded->colours.size());
+    std::vector<std::uint8_t> indices(decoded->colours.size());
     // Most pictures use few colours: map each distinct colour once.
     std::map<std::uint32_t, std::uint8_t> mapped;
     for (std::size_t i = 0; i < decoded->colours.size(); ++i) {
@@ -122,28 +178,24 @@ ImageHandle Canvas::loadImage(const std::string& path) {
         std::uint32_t key = static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
         auto found = mapped.find(key);
         if (found == mapped.end()) found = mapped.emplace(key, static_cast<std::uint8_t>(nearestColourIndex(c.r, c.g, c.b))).first;
-        img.indices[i] = found->second;
+        indices[i] = found->second;
     }
-    return mappedByPath_[path] = keep(std::move(img));
+    Image img(decoded->width, decoded->height, std::move(indices), std::move(decoded->transparent), page_.palette, -1);
+    return mappedByPath_.emplace(path, keep(std::move(img))).first->second;
 }
 
-ImageHandle Canvas::loadImageWithPalette(const std::string& path) {
+ImageHandle Canvas::loadImageWithPalette(std::string_view path) {
     if (auto cached = ownPaletteByPath_.find(path); cached != ownPaletteByPath_.end()) return cached->second;
     std::string why;
     auto decoded = decodeImageFile(filePath(path), why);
     if (decoded && !decoded->indexed) why = "more than 256 colours";
     if (!decoded || !decoded->indexed) {
-        warnings_.cannotLoad(path, why);
+        warnings_.cannotLoad(std::string(path), why);
         return 0;
     }
-    Image img;
-    img.width = decoded->width;
-    img.height = decoded->height;
-    img.indices = std::move(decoded->indices);
-    img.transparent.assign(img.indices.size(), false);
-    img.palette = decoded->palette;
-    img.clearColour = decoded->transparentIndex;
-    return ownPaletteByPath_[path] = keep(std::move(img));
+    Image img(decoded->width, decoded->height, std::move(decoded->indices), {}, decoded->palette,
+              decoded->transparentIndex);
+    return ownPaletteByPath_.emplace(path, keep(std::move(img))).first->second;
 }
 
 void Canvas::drawImage(ImageHandle handle, int x, int y) {
@@ -151,9 +203,13 @@ void Canvas::drawImage(ImageHandle handle, int x, int y) {
     if (!img) return;
     const int fromX = std::max(0, -x), toX = std::min(img->width, screenWidth - x);
     const int fromY = std::max(0, -y), toY = std::min(img->height, screenHeight - y);
+    if (fromX >= toX) return;
     for (int iy = fromY; iy < toY; ++iy) {
-        for (int ix = fromX; ix < toX; ++ix) {
-            if (img->drawsAt(ix, iy)) plot(x + ix, y + iy, img->at(ix, iy));
+        const std::uint8_t* in = img->row(iy);
+        std::uint8_t* out = pageRow(y + iy);
+        for (const Image::Run* run = img->runsBegin(iy); run != img->runsEnd(iy); ++run) {
+            const int from = std::max(run->from, fromX), to = std::min(run->to, toX);
+            if (from < to) std::memcpy(out + (x + from), in + from, static_cast<std::size_t>(to - from));
         }
     }
 }
@@ -161,47 +217,51 @@ void Canvas::drawImage(ImageHandle handle, int x, int y) {
 void Canvas::drawImageStretched(ImageHandle handle) {
     const Image* img = image(handle);
     if (!img || img->width == 0 || img->height == 0) return;
+    for (int x = 0; x < screenWidth; ++x) columnOf_[static_cast<std::size_t>(x)] = x * img->width / screenWidth;
     for (int y = 0; y < screenHeight; ++y) {
-        const int iy = y * img->height / screenHeight;
-        for (int x = 0; x < screenWidth; ++x) {
-            const int ix = x * img->width / screenWidth;
-            if (img->drawsAt(ix, iy)) plot(x, y, img->at(ix, iy));
-        }
+        copyScaledRow(*img, y * img->height / screenHeight, pageRow(y), 0, false, 0, screenWidth, screenWidth,
+                      columnOf_.data());
     }
 }
 
 // The box runs from x1 (right) down to x2 (left) and from y1 (top) to y2
 // (bottom). Box column i, counted leftward from x1, shows picture column
 // i * width / boxWidth: the identity when the sizes agree, nearest-neighbour
-// scaling otherwise.
+// scaling otherwise. Only the box columns on the page are worked out.
 void Canvas::drawImageMirrored(ImageHandle handle, int x1, int y1, int x2, int y2) {
     const Image* img = image(handle);
     if (!img || img->width == 0 || img->height == 0) return;
-    const int boxWidth = x1 - x2 + 1, boxHeight = y2 - y1 + 1;
+    const std::int64_t boxWidth = std::int64_t{x1} - x2 + 1, boxHeight = std::int64_t{y2} - y1 + 1;
     if (boxWidth <= 0 || boxHeight <= 0) return;
-    for (int j = std::max(0, -y1); j < boxHeight && y1 + j < screenHeight; ++j) {
-        const int iy = j * img->height / boxHeight;
-        for (int i = std::max(0, x1 - (screenWidth - 1)); i < boxWidth && x1 - i >= 0; ++i) {
-            const int ix = i * img->width / boxWidth;
-            if (img->drawsAt(ix, iy)) plot(x1 - i, y1 + j, img->at(ix, iy));
-        }
+    const std::int64_t from = std::max(0, x1 - (screenWidth - 1));
+    const std::int64_t to = std::min(boxWidth, std::int64_t{x1} + 1);
+    if (from >= to) return;
+    for (std::int64_t i = from; i < to; ++i) columnOf_[static_cast<std::size_t>(i - from)] = static_cast<int>(i * img->width / boxWidth);
+    const std::int64_t lastRow = std::min(boxHeight, std::int64_t{screenHeight} - y1);
+    for (std::int64_t j = std::max(0, -y1); j < lastRow; ++j) {
+        const int iy = static_cast<int>(j * img->height / boxHeight);
+        copyScaledRow(*img, iy, pageRow(static_cast<int>(y1 + j)), x1, true, from, to, boxWidth, columnOf_.data());
     }
 }
 
 // --- text and lines ------------------------------------------------------------------
 
+// Each cell is clipped to the page once; its rows are then written straight.
 void Canvas::printAt(int row, int column, const std::string& text) {
     const int top = (row - 1) * cellSize;
+    const int fromY = std::max(0, -top), toY = std::min(cellSize, screenHeight - top);
     int left = (column - 1) * cellSize;
     for (char ch : text) {
         const Glyph& g = glyph(static_cast<unsigned char>(ch));
-        for (int y = 0; y < cellSize; ++y) {
-            for (int x = 0; x < cellSize; ++x) {
-                const bool ink = (g[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-                if (ink) {
-                    plot(left + x, top + y, textColour_);
+        const int fromX = std::max(0, -left), toX = std::min(cellSize, screenWidth - left);
+        for (int y = fromY; y < toY; ++y) {
+            std::uint8_t* out = pageRow(top + y);
+            const unsigned bits = g[static_cast<std::size_t>(y)];
+            for (int x = fromX; x < toX; ++x) {
+                if ((bits >> (7 - x)) & 1) {
+                    out[left + x] = textColour_;
                 } else if (printMode_ == PrintMode::fillBackground) {
-                    plot(left + x, top + y, backgroundColour_);
+                    out[left + x] = backgroundColour_;
                 }
             }
         }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,18 +34,44 @@ struct PageSnapshot {
 
 // A picture ready to draw: indices into the page palette it was loaded for
 // (or into its own palette), the pixels it never draws and its clear colour.
-struct Image {
+// The pixels it does draw are kept as runs along each row, worked out when
+// the picture is loaded and again when its clear colour changes, so drawing
+// copies runs of bytes instead of testing every pixel.
+class Image {
+public:
+    struct Run {
+        int from = 0, to = 0;   // picture columns from..to-1
+    };
+
+    Image() = default;
+    // `seeThrough`: the file's own transparent pixels (empty: none).
+    Image(int width, int height, std::vector<std::uint8_t> indices, std::vector<bool> seeThrough, const Palette& palette,
+          int clearColour);
+
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> indices;
-    std::vector<bool> transparent;   // the file's own transparent pixels
-    Palette palette{};               // the file's palette (loadImageWithPalette)
-    int clearColour = -1;            // -1: no index is skipped
+    Palette palette{};   // the page palette it was mapped to, or the file's own
+
+    int clearColour() const { return clearColour_; }   // -1: no index is skipped
+    void setClearColour(int index);
     bool drawsAt(int x, int y) const {
         std::size_t i = static_cast<std::size_t>(y * width + x);
-        return !transparent[i] && indices[i] != clearColour;
+        return !(i < seeThrough_.size() && seeThrough_[i]) && indices[i] != clearColour_;
     }
     std::uint8_t at(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
+    const std::uint8_t* row(int y) const { return indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
+    // The runs of drawn pixels of row y, left to right.
+    const Run* runsBegin(int y) const { return runs_.data() + rowRuns_[static_cast<std::size_t>(y)]; }
+    const Run* runsEnd(int y) const { return runs_.data() + rowRuns_[static_cast<std::size_t>(y) + 1]; }
+
+private:
+    void findRuns();
+
+    std::vector<bool> seeThrough_;
+    int clearColour_ = -1;
+    std::vector<Run> runs_;
+    std::vector<std::size_t> rowRuns_;   // row y's runs: rowRuns_[y] .. rowRuns_[y + 1]
 };
 
 // The standard palettes of the two screen modes.
@@ -67,8 +94,8 @@ public:
     void setPaletteEntry(int index, int r, int g, int b);
     int nearestColourIndex(int r, int g, int b) const;
     void setClearColour(ImageHandle image, int index);
-    ImageHandle loadImage(const std::string& path);
-    ImageHandle loadImageWithPalette(const std::string& path);
+    ImageHandle loadImage(std::string_view path);
+    ImageHandle loadImageWithPalette(std::string_view path);
     // The image behind a handle, or nullptr for 0, a stale or unknown handle.
     const Image* image(ImageHandle handle) const;
     void drawImage(ImageHandle image, int x, int y);
@@ -81,10 +108,11 @@ public:
     void setPrintMode(PrintMode mode) { printMode_ = mode; }
     void drawLine(int x1, int y1, int x2, int y2);
 
-    std::string filePath(const std::string& path) const;
+    std::string filePath(std::string_view path) const;
 
 private:
     void plot(int x, int y, std::uint8_t index);
+    std::uint8_t* pageRow(int y) { return page_.pixels.data() + static_cast<std::size_t>(y) * screenWidth; }
     void emptyImageCache();
     ImageHandle keep(Image image);
 
@@ -100,8 +128,11 @@ private:
     // stale (draws nothing) instead of pointing at a newer picture.
     std::unordered_map<ImageHandle, Image> images_;
     ImageHandle nextHandle_ = 1;
-    std::map<std::string, ImageHandle> mappedByPath_;
-    std::map<std::string, ImageHandle> ownPaletteByPath_;
+    std::map<std::string, ImageHandle, std::less<>> mappedByPath_;
+    std::map<std::string, ImageHandle, std::less<>> ownPaletteByPath_;
+    // The picture column of each box column a scaled draw shows, worked
+    // out once per call.
+    std::array<int, screenWidth> columnOf_{};
 };
 
 }  // namespace korvell

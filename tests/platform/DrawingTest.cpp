@@ -373,3 +373,93 @@ TEST_F(PageFixture, PresentedPageIsWrittenAsPng) {
 
 }  // namespace
 }  // namespace korvell
+
+namespace korvell {
+namespace {
+
+// Every way of drawing, compared pixel by pixel over the whole page with what
+// the picture's own pixels say, for a picture with see-through pixels spread
+// over it, rows with nothing drawn and a clear colour that changes: the
+// unscaled draw, the mirrored box (same size, wider, narrower) and the
+// stretched page, at and across every edge.
+TEST(DrawingEveryPixel, DrawsExactlyThePicturesOwnPixelsWhereverItLands) {
+    constexpr int w = 13, h = 9;
+    auto colourOf = [](int x, int y) { return 9 + (x * 7 + y * 3) % 6; };   // EGA 9..14
+    auto seeThrough = [](int x, int y) { return y == 4 || (y != 6 && (x * 5 + y * 11) % 7 == 0); };
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = egaPalette()[static_cast<std::size_t>(colourOf(x, y))];
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, static_cast<std::uint8_t>(seeThrough(x, y) ? 0 : 255)});
+        }
+    }
+    fixtures::TempFolder folder;
+    ASSERT_TRUE(fixtures::writePng(folder.file("p.png"), w, h, rgba));
+
+    enum class Kind { plain, mirrored, stretched };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int x1, y1, x2, y2;   // plain: x1, y1 is the top-left corner
+        int clear;            // -1: only the file's see-through pixels are skipped
+    };
+    const Case cases[] = {
+        {"inside", Kind::plain, 100, 50, 0, 0, -1},
+        {"across the left and top", Kind::plain, -5, -3, 0, 0, -1},
+        {"across the right and bottom", Kind::plain, 312, 195, 0, 0, 11},
+        {"off the page", Kind::plain, 320, 10, 0, 0, -1},
+        {"mirrored, same size", Kind::mirrored, 112, 60, 100, 68, -1},
+        {"mirrored, same size, clear colour", Kind::mirrored, 112, 60, 100, 68, 12},
+        {"mirrored, wider and taller", Kind::mirrored, 140, 20, 100, 48, -1},
+        {"mirrored, narrower and shorter", Kind::mirrored, 108, 20, 100, 24, 9},
+        {"mirrored across the left edge", Kind::mirrored, 6, 100, -30, 120, -1},
+        {"mirrored across the right edge", Kind::mirrored, 330, 100, 300, 110, 13},
+        {"mirrored across top and bottom", Kind::mirrored, 50, -4, 30, 205, -1},
+        {"mirrored off the page", Kind::mirrored, -1, 10, -20, 20, -1},
+        {"stretched", Kind::stretched, 0, 0, 0, 0, -1},
+        {"stretched, clear colour", Kind::stretched, 0, 0, 0, 0, 14},
+    };
+    for (const Case& c : cases) {
+        Warnings warnings;
+        Canvas canvas(folder.path().string(), warnings);
+        canvas.setScreenMode(7);
+        for (int y = 0; y < screenHeight; ++y) {
+            canvas.setTextColour(y % 8 + 1);
+            canvas.drawLine(0, y, screenWidth - 1, y);
+        }
+        const ImageHandle img = canvas.loadImage("p.png");
+        canvas.setClearColour(img, c.clear);
+        switch (c.kind) {
+            case Kind::plain: canvas.drawImage(img, c.x1, c.y1); break;
+            case Kind::mirrored: canvas.drawImageMirrored(img, c.x1, c.y1, c.x2, c.y2); break;
+            case Kind::stretched: canvas.drawImageStretched(img); break;
+        }
+        // The picture pixel each page pixel shows, if any.
+        auto source = [&](int px, int py, int& ix, int& iy) {
+            switch (c.kind) {
+                case Kind::plain:
+                    ix = px - c.x1, iy = py - c.y1;
+                    return ix >= 0 && ix < w && iy >= 0 && iy < h;
+                case Kind::mirrored: {
+                    const int boxW = c.x1 - c.x2 + 1, boxH = c.y2 - c.y1 + 1;
+                    ix = (c.x1 - px) * w / boxW, iy = (py - c.y1) * h / boxH;
+                    return px <= c.x1 && px >= c.x2 && py >= c.y1 && py <= c.y2;
+                }
+                case Kind::stretched: ix = px * w / screenWidth, iy = py * h / screenHeight; return true;
+            }
+            return false;
+        };
+        const PageSnapshot& page = canvas.page();
+        for (int py = 0; py < screenHeight; ++py) {
+            for (int px = 0; px < screenWidth; ++px) {
+                int ix = 0, iy = 0;
+                int expected = py % 8 + 1;
+                if (source(px, py, ix, iy) && !seeThrough(ix, iy) && colourOf(ix, iy) != c.clear) expected = colourOf(ix, iy);
+                ASSERT_EQ(page.at(px, py), expected) << c.what << ": pixel " << px << "," << py;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvell
