@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libgif-dev libpng-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick matchbox-window-manager
 )
 missing=()
 for p in "${packages[@]}"; do

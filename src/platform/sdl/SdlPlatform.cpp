@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/PageFit.h"
 #include "platform/RateLimiter.h"
 #include "platform/SharedInput.h"
 #include "platform/Warnings.h"
@@ -241,22 +242,35 @@ private:
         SDL_FreeSurface(surface);
     }
 
+    // Full screen: the window first covers the whole display itself, so the
+    // page fills it even where no window manager takes the full-screen
+    // request; the request then lets a window manager put it above its
+    // panels. Windowed: a 320x200 window with its frame again.
     void setFullScreen(bool on) {
-        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!on) SDL_SetWindowSize(window_, screenWidth, screenHeight);
-        fullScreen_ = on;
+        if (on) {
+            SDL_Rect display{0, 0, screenWidth, screenHeight};
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_RestoreWindow(window_);
+            SDL_SetWindowSize(window_, screenWidth, screenHeight);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         redraw_ = true;
     }
 
-    // Windowed, the page fills the window pixel for pixel; full screen, each
-    // page pixel is a 2x2 block in the middle of a black screen.
+    // The page at the largest whole scale that fits what the renderer really
+    // draws on, centred, black around it.
     void draw() {
         int width = screenWidth, height = screenHeight;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
-        int scale = std::max(1, std::min(width / screenWidth, height / screenHeight));
-        if (fullScreen_) scale = std::min(scale, 2);
-        const SDL_Rect target{(width - screenWidth * scale) / 2, (height - screenHeight * scale) / 2, screenWidth * scale,
-                              screenHeight * scale};
+        const PageFit fit = fitPage(width, height);
+        const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
@@ -268,7 +282,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::uint64_t shownPage_ = 0;
-    bool fullScreen_ = false;
     bool redraw_ = true;
 };
 

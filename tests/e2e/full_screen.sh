@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Full screen and back in the real program under Xvfb, once with no window
+# manager and once under a window manager that maximises every window
+# (matchbox): through the display options, the page fills the screen at the
+# largest whole scale that fits, centred, with black bars only around it; back
+# in windowed mode it fills its window at the largest whole scale again, which
+# without a window manager is a 320x200 window at 1:1.
+# Usage: full_screen.sh <korvell> <korvell_replay>, from the build folder.
+set -euo pipefail
+
+game=$(realpath "$1")
+replay=$(realpath "$2")
+
+# One run per set-up, each on an X server of its own: SCREEN and WM ("" for none).
+if [[ -z "${KORVELL_E2E_SETUP:-}" ]]; then
+    command -v matchbox-window-manager >/dev/null || { echo "FAIL: matchbox-window-manager is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
+    for setup in "1920x1080 none" "1280x1024 matchbox-window-manager"; do
+        read -r screen wm <<<"$setup"
+        echo "=== $screen, window manager: $wm"
+        xvfb-run -a -s "-screen 0 ${screen}x24" env KORVELL_E2E_SETUP="$setup" bash "$0" "$@"
+    done
+    echo "PASS"
+    exit 0
+fi
+read -r screen wm <<<"$KORVELL_E2E_SETUP"
+screen_width=${screen%x*}
+screen_height=${screen#*x}
+
+work=$(mktemp -d)
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+title="GRULM VANTH KORVELL"
+pid="" wm_pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL ($screen, $wm): $*" >&2
+    exit 1
+}
+
+now() { echo "${EPOCHREALTIME/./}"; }
+# poll SECONDS COMMAND...: runs the command until it succeeds; fails after SECONDS.
+poll() {
+    local until=$(($(now) + $1 * 1000000))
+    shift
+    until "$@"; do
+        (($(now) < until)) || return 1
+        sleep 0.1
+    done
+}
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+}
+
+# The pages the headless platform draws for the same keys.
+reference() {
+    local name=$1
+    shift
+    { printf '%s\n' "$@"; echo "shot $work/$name.png"; } >"$work/$name.replay"
+    "$replay" "$work/$name.replay" >"$work/$name.log" 2>&1 || fail "replay of $name: $(cat "$work/$name.log")"
+}
+reference title "boot" "press space"
+reference menu "boot" "press space" "press space"
+
+# fills PICTURE WIDTH HEIGHT REFERENCE: the picture (of a WIDTH x HEIGHT area)
+# shows the reference page at the largest whole scale, centred, and nothing
+# but black around it.
+fills() {
+    local picture=$1 width=$2 height=$3 reference=$4
+    local scale=$((width / 320 < height / 200 ? width / 320 : height / 200))
+    ((scale >= 1)) || scale=1
+    local w=$((320 * scale)) h=$((200 * scale))
+    local x=$(((width - w) / 2)) y=$(((height - h) / 2))
+    convert "$picture" -crop "${w}x${h}+${x}+${y}" +repage -sample '320x200!' "$work/page.png"
+    local differ
+    differ=$(compare -metric AE "$work/page.png" "$reference" null: 2>&1 >/dev/null) || true
+    [[ "$differ" == 0 ]] || { note="page at ${scale}:1, ${w}x${h}+${x}+${y}: $differ pixels differ"; return 1; }
+    local around
+    around=$(convert "$picture" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[fx:maxima]' info:)
+    [[ "$around" == 0 ]] || { note="the bars around the page are not black"; return 1; }
+}
+note=""
+
+window=""
+find_window() {
+    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)
+    [[ -n "$window" ]]
+}
+window_size() { xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+root_fills() {
+    import -window root "$work/root.png" 2>/dev/null && fills "$work/root.png" "$screen_width" "$screen_height" "$work/$1.png"
+}
+window_fills() {
+    local size
+    size=$(window_size)
+    import -window "$window" "$work/window.png" 2>/dev/null && fills "$work/window.png" ${size% *} ${size#* } "$work/$1.png"
+}
+
+if [[ "$wm" != none ]]; then
+    "$wm" >/dev/null 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+fi
+"$game" >"$work/game.log" 2>&1 &
+pid=$!
+poll 10 find_window || fail "no window titled \"$title\" appeared"
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+# Splash and title, then the menu, windowed.
+sleep 0.5
+press space
+sleep 0.3
+press space
+poll 5 window_fills menu || fail "the windowed menu: $note"
+echo "ok: windowed menu ($(window_size))"
+
+# Options, sound effects, full screen: the title picture over the whole screen.
+press 3
+sleep 0.3
+press 1
+sleep 0.3
+press 1
+poll 5 root_fills title || fail "full screen: $note"
+echo "ok: full screen fills ${screen} at the largest whole scale"
+press space
+poll 5 root_fills menu || fail "the menu in full screen: $note"
+
+# Options, sound effects, windowed mode: the menu in its window again.
+press 3
+sleep 0.3
+press 1
+sleep 0.3
+press 2
+poll 5 window_fills menu || fail "back in windowed mode: $note"
+if [[ "$wm" == none ]]; then
+    [[ "$(window_size)" == "320 200" ]] || fail "back in windowed mode the window is $(window_size), not 320 200"
+fi
+echo "ok: windowed again ($(window_size))"
