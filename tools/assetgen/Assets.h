@@ -74,5 +74,9 @@ void generateSounds(AssetWriter& out);     // sound/
 
 // Writes one PNG of every picture written so far, for review.
 void writeContactSheet(const AssetWriter& out, const std::string& path);
+// Writes one PNG of the fighters' moves, a row each, frames in the order the
+// game shows them, fighter A facing right beside fighter B facing left, over
+// light bands at the head, neck, body and legs rows.
+void writePoseSheet(const AssetWriter& out, const std::string& path);
 
 }  // namespace assetgen

@@ -159,4 +159,88 @@ void writeContactSheet(const AssetWriter& out, const std::string& path) {
     sheet.write(path);
 }
 
+// --- the pose sheet ------------------------------------------------------------
+
+namespace {
+
+// Every move as the game shows it, frame after frame, by picture name.
+struct MoveRow {
+    const char* move;
+    std::vector<const char*> frames;
+};
+
+const std::vector<MoveRow> moves = {
+    {"stand", {"debout"}},
+    {"walk", {"marche1", "marche2", "marche3"}},
+    {"idle", {"attente1", "attente2", "attente3"}},
+    {"turn, flying spin", {"retourne1", "retourne2", "retourne3"}},
+    {"jump", {"saut1", "saut2"}},
+    {"crouch", {"assis1", "assis2"}},
+    {"head guard", {"protegeH"}},
+    {"body guard", {"protegeD"}},
+    {"neck chop", {"protegeH", "cou2", "cou3"}},
+    {"body chop", {"devant1", "devant2", "devant3"}},
+    {"leg chop", {"genou1", "assis2", "genou3"}},
+    {"overhead chop", {"front1", "front2", "front3"}},
+    {"web spin", {"toile1", "toile2", "toile3", "toile4"}},
+    {"head butt", {"tete1", "tete2"}},
+    {"kick", {"pied1", "pied2"}},
+    {"hit", {"touche1", "touche2"}},
+    {"knocked down", {"tombe1", "tombe2", "tombe3"}},
+    {"beheaded", {"decap1", "decap2", "decap3", "decap4"}},
+    {"dying", {"assis1", "mort2", "mort3", "mort4"}},
+    {"roll", {"roulade1", "roulade2", "roulade3", "roulade5"}},
+    {"victory", {"vainqueur1", "vainqueur2", "vainqueur3"}},
+};
+
+// The zone rows a frame is drawn against (its box's top is the row above
+// the head row's two rows above): head, neck, body and legs, as light bands.
+struct ZoneBand {
+    int y0;
+    Colour colour;
+};
+constexpr ZoneBand zoneBands[] = {
+    {16, {124, 118, 104}}, {24, {104, 118, 124}}, {40, {124, 112, 124}}, {56, {108, 124, 108}}};
+
+}  // namespace
+
+void writePoseSheet(const AssetWriter& out, const std::string& path) {
+    auto find = [&](const std::string& file) -> const Picture* {
+        for (const auto& w : out.pictures())
+            if (w.path == file) return &w.picture;
+        return nullptr;
+    };
+    constexpr int scale = 2, frameGap = 6, labelWidth = 80, rowHeight = 80 * scale + gap;
+    int width = 0;
+    for (const MoveRow& row : moves) {
+        int w = 0;
+        for (const char* frame : row.frames) w += (find(std::string("spritesA/") + frame + ".gif")->width * scale + frameGap) * 2;
+        width = std::max(width, w);
+    }
+    width += labelWidth + margin * 2 + 2 * gap;
+    const int height = margin * 2 + rowHeight * static_cast<int>(moves.size());
+    Sheet sheet(width, height);
+    int y = margin;
+    for (const MoveRow& row : moves) {
+        sheet.text(row.move, margin, y + 4, headingColour);
+        // Fighter A as drawn facing right, then fighter B as drawn facing left.
+        int x = margin + labelWidth;
+        for (const char* folder : {"spritesA/", "spritesB/"}) {
+            for (const char* frame : row.frames) {
+                const Picture* p = find(std::string(folder) + frame + ".gif");
+                const Picture shown = folder[7] == 'B' ? mirrored(*p) : *p;
+                for (const ZoneBand& band : zoneBands)
+                    for (int yy = band.y0 * scale; yy < (band.y0 + 8) * scale; ++yy)
+                        for (int xx = 0; xx < shown.width * scale; ++xx) sheet.set(x + xx, y + yy, band.colour);
+                sheet.picture(shown, x, y, scale);
+                sheet.text(frame, x, y + 80 * scale + 1, labelColour);
+                x += shown.width * scale + frameGap;
+            }
+            x += gap * 2;
+        }
+        y += rowHeight;
+    }
+    sheet.write(path);
+}
+
 }  // namespace assetgen

@@ -563,8 +563,33 @@ Landmarks drawFigure(Picture& picture, const Pose& asGiven, const Look& look, co
             if (before.at(x, y) == clearInk && (solid(x - 1, y) || solid(x + 1, y) || solid(x, y - 1) || solid(x, y + 1)))
                 picture.at(x, y) = K;
 
+    // The blade's motion, behind the figure: faint blades on clear pixels
+    // only, so no outline reaches them; a whirl's near half passes in front.
+    const float reachOfTip = 2.6f * k + build.bladeLength * k;
+    for (int b = 0; carries && b < asGiven.trailBlades; ++b) {
+        const float share = static_cast<float>(b + 1) / static_cast<float>(asGiven.trailBlades + 1);
+        const V3 d = dir(asGiven.trailFrom + (asGiven.blade - asGiven.trailFrom) * (1 - share) - asGiven.spin);
+        for (float r = 4; r <= reachOfTip; r += 0.5f) {
+            const Point at = view.project(s.nearHand + d * r);
+            const int x = static_cast<int>(std::floor(at.x)), y = static_cast<int>(std::floor(at.y));
+            if (picture.inside(x, y) && picture.at(x, y) == clearInk) picture.at(x, y) = M1;
+        }
+    }
+    if (carries && asGiven.whirl) {
+        const Point tip = view.project(s.nearHand + s.bladeDir * reachOfTip);
+        const Point neck = view.project(s.shoulders);
+        const float across = std::max(16.0f, std::fabs(tip.x - neck.x));
+        for (int step = 0; step < 144; ++step) {
+            const float a = static_cast<float>(step) * 2.5f * pi / 180;
+            const int x = static_cast<int>(std::floor(neck.x + std::cos(a) * across));
+            const int y = static_cast<int>(std::floor(tip.y + std::sin(a) * 2.5f));
+            const bool inFront = std::sin(a) > 0;
+            if (picture.inside(x, y) && (inFront || picture.at(x, y) == clearInk)) picture.at(x, y) = inFront ? M2 : M1;
+        }
+    }
+
     Landmarks marks;
-    marks.bladeTip = view.project(s.nearHand + s.bladeDir * (2.6f * k + build.bladeLength * k));
+    marks.bladeTip = view.project(s.nearHand + s.bladeDir * reachOfTip);
     marks.neck = view.project(s.shoulders);
     marks.head = view.project(s.head);
     marks.hips = view.project(s.hips);

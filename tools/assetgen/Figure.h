@@ -73,6 +73,12 @@ struct Pose {
     float spin = 0;                       // the whole figure turned clockwise about its middle (rolls, falls)
     unsigned flags = noFlags;
     float hipY = 48;                      // used with `ungrounded`
+    // The blade in motion: faint blades fanned from the hands between
+    // `trailFrom` and `blade` (how many: `trailBlades`), and a flat ring
+    // round the body at the tip's height where the blade is whirled round.
+    float trailFrom = 0;
+    int trailBlades = 0;
+    bool whirl = false;
 };
 
 struct Point {

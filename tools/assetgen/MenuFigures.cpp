@@ -218,7 +218,8 @@ Picture chart(const std::array<ChartFigure, 8>& figures) {
     Build small;
     small.scale = 0.5f;
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const Pose& pose = figures[i].pose;
+        Pose pose = figures[i].pose;
+        pose.lift *= small.scale;  // a jump rises as far as the figure is tall
         // Room above the 40 x 40 box for a blade raised over the head.
         Picture figure = clearPicture(40, 40 + headroom);
         const Landmarks marks = drawFigure(figure, pose, fighterALook(), small, -pose.hipX * 0.5f + 4, 0);

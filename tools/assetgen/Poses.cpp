@@ -5,8 +5,16 @@
 // What the pictures must reach: the fighter's own column is the picture's
 // leftmost 8 pixels and its front edge the pixels 32-39; a blow's blade tip
 // lies on the aimed zone's row (head y 16-23, neck 24-31, body 40-47, legs
-// 56-63) at the column the attack strikes (neck, leg and overhead chops
-// x 56-63, body chop 48-55, web spin and kick 40-47).
+// 56-63) and reaches the column the attack strikes (neck, leg and overhead
+// chops from x 56, body chop from 48, web spin and kick from 40).
+//
+// Each move reads at a glance: the neck chop swings level at neck height,
+// the body chop at the waist, the overhead chop comes down from above the
+// head onto it (faint blades fan down behind it), the leg chop kneels low;
+// the web spin fans its blade round, the turn (and the flying neck chop's
+// spin) whirls it flat at neck height; the guards hold it across, over the
+// head or down before the body; the jump tucks its feet clear of the floor,
+// the crouch sits low on it; every idle frame shows the blade.
 #include "assetgen/Poses.h"
 
 #include <cstdio>
@@ -28,72 +36,73 @@ const std::vector<PoseRow> table = {
     // --- standing, walking, idling ----------------------------------------------
     {"debout", 40, {.hipX = 16, .torso = 176, .head = 182, .nearUpper = 22, .nearFore = 78, .nearThigh = 22,
                     .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 168}},
-    {"marche1", 40, {.hipX = 17, .torso = 174, .head = 180, .nearUpper = 24, .nearFore = 80, .nearThigh = 45,
-                     .nearShin = 8, .farThigh = -10, .farShin = -12, .blade = 166}},
-    {"marche2", 40, {.hipX = 17, .torso = 174, .head = 180, .nearUpper = 20, .nearFore = 76, .nearThigh = 30,
-                     .nearShin = 18, .farThigh = -26, .farShin = -32, .blade = 170}},
-    {"marche3", 40, {.hipX = 17, .torso = 175, .head = 181, .nearUpper = 22, .nearFore = 80, .nearThigh = 4,
-                     .nearShin = -4, .farThigh = 22, .farShin = -30, .blade = 167}},
+    {"marche1", 40, {.hipX = 17, .torso = 174, .head = 180, .nearUpper = 32, .nearFore = 98, .nearThigh = 45,
+                 .nearShin = 8, .farThigh = -10, .farShin = -12, .blade = 150}},
+    {"marche2", 40, {.hipX = 17, .torso = 174, .head = 180, .nearUpper = 14, .nearFore = 62, .nearThigh = 30,
+                 .nearShin = 18, .farThigh = -26, .farShin = -32, .blade = 180}},
+    {"marche3", 40, {.hipX = 17, .torso = 175, .head = 181, .nearUpper = 28, .nearFore = 92, .nearThigh = 2,
+                 .nearShin = -2, .farThigh = 38, .farShin = -48, .blade = 156}},
     {"attente1", 40, {.hipX = 17, .torso = 181, .head = 184, .nearUpper = 12, .nearFore = 45, .nearThigh = 9,
                       .nearShin = 0, .farThigh = -9, .farShin = 0, .blade = 22}},
-    {"attente2", 48, {.hipX = 17, .torso = 184, .head = 192, .nearUpper = 40, .nearFore = 165, .nearThigh = 9,
-                      .nearShin = 0, .farThigh = -9, .farShin = 0, .blade = 245, .flags = bladeBehind}},
-    {"attente3", 48, {.hipX = 17, .torso = 178, .head = 168, .nearUpper = 55, .nearFore = 95, .nearThigh = 10,
-                      .nearShin = 0, .farThigh = -8, .farShin = 0, .blade = 100}},
-    {"retourne1", 40, {.hipX = 19, .torso = 178, .head = 180, .nearUpper = 25, .nearFore = 110, .nearThigh = 12,
-                       .nearShin = 0, .farThigh = -12, .farShin = 0, .blade = 172, .yaw = 45}},
-    {"retourne2", 40, {.hipX = 20, .torso = 180, .head = 180, .nearUpper = 25, .nearFore = 110, .nearThigh = 10,
-                       .nearShin = 0, .farThigh = -10, .farShin = 0, .blade = 176, .yaw = 95}},
-    {"retourne3", 40, {.hipX = 21, .torso = 178, .head = 180, .nearUpper = 25, .nearFore = 110, .nearThigh = 12,
-                       .nearShin = 0, .farThigh = -12, .farShin = 0, .blade = 172, .yaw = 140}},
+    {"attente2", 48, {.hipX = 17, .torso = 184, .head = 192, .nearUpper = 20, .nearFore = 60, .nearThigh = 9,
+                  .nearShin = 0, .farThigh = -9, .farShin = 0, .blade = -28}},
+    {"attente3", 48, {.hipX = 17, .torso = 178, .head = 172, .nearUpper = 30, .nearFore = 150, .nearThigh = 10,
+                  .nearShin = 0, .farThigh = -8, .farShin = 0, .blade = 195, .yaw = 40}},
+    {"retourne1", 40, {.hipX = 19, .torso = 178, .head = 180, .nearUpper = 60, .nearFore = 100, .nearThigh = 12,
+                   .nearShin = 0, .farThigh = -12, .farShin = 0, .blade = 92, .yaw = 45, .whirl = true}},
+    {"retourne2", 40, {.hipX = 20, .torso = 180, .head = 180, .nearUpper = 60, .nearFore = 100, .nearThigh = 10,
+                   .nearShin = 0, .farThigh = -10, .farShin = 0, .blade = 92, .yaw = 95, .whirl = true}},
+    {"retourne3", 40, {.hipX = 21, .torso = 178, .head = 180, .nearUpper = 60, .nearFore = 100, .nearThigh = 12,
+                   .nearShin = 0, .farThigh = -12, .farShin = 0, .blade = 92, .yaw = 140, .whirl = true}},
 
     // --- jump and crouch ----------------------------------------------------------
-    {"saut1", 48, {.hipX = 17, .lift = 8, .torso = 172, .head = 178, .nearUpper = 40, .nearFore = 100, .nearThigh = 95,
-                   .nearShin = 12, .farThigh = 70, .farShin = -10, .blade = 150}},
-    {"saut2", 48, {.hipX = 17, .lift = 16, .torso = 168, .head = 176, .nearUpper = 45, .nearFore = 105, .nearThigh = 120,
-                   .nearShin = 15, .farThigh = 100, .farShin = -5, .blade = 145}},
-    {"assis1", 40, {.hipX = 16, .torso = 168, .head = 178, .nearUpper = 30, .nearFore = 95, .nearThigh = 72,
-                    .nearShin = -18, .farThigh = 50, .farShin = -38, .blade = 160}},
-    {"assis2", 40, {.hipX = 15, .torso = 160, .head = 176, .nearUpper = 40, .nearFore = 105, .nearThigh = 100,
-                    .nearShin = -22, .farThigh = 80, .farShin = -50, .blade = 150}},
+    {"saut1", 48, {.hipX = 17, .lift = 14, .torso = 172, .head = 178, .nearUpper = 40, .nearFore = 120, .nearThigh = 110,
+               .nearShin = 15, .farThigh = 90, .farShin = -15, .blade = 140}},
+    {"saut2", 48, {.hipX = 17, .lift = 26, .torso = 168, .head = 176, .nearUpper = 60, .nearFore = 140, .nearThigh = 135,
+               .nearShin = 5, .farThigh = 120, .farShin = -25, .blade = 160}},
+    {"assis1", 40, {.hipX = 16, .torso = 166, .head = 178, .nearUpper = 40, .nearFore = 120, .nearThigh = 88,
+                .nearShin = -35, .farThigh = 62, .farShin = -62, .blade = 165}},
+    {"assis2", 40, {.hipX = 14, .torso = 160, .head = 172, .nearUpper = 50, .nearFore = 120, .nearThigh = 105,
+                .nearShin = -40, .farThigh = 85, .farShin = -80, .blade = 172}},
 
     // --- guards ---------------------------------------------------------------------
-    {"protegeH", 48, {.hipX = 17, .torso = 178, .head = 176, .nearUpper = 188, .nearFore = 160, .nearThigh = 20,
-                      .nearShin = -2, .farThigh = -14, .farShin = -6, .blade = 104, .flags = bendUp}},
+    {"protegeH", 48, {.hipX = 17, .torso = 180, .head = 176, .nearUpper = 185, .nearFore = 200, .nearThigh = 20,
+                  .nearShin = -2, .farThigh = -14, .farShin = -6, .blade = 94, .flags = bendUp}},
     {"protegeD", 48, {.hipX = 16, .torso = 172, .head = 178, .nearUpper = 45, .nearFore = 105, .nearThigh = 22,
                       .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 4}},
 
     // --- blade chops ----------------------------------------------------------------
-    {"cou2", 48, {.hipX = 17, .torso = 184, .head = 178, .nearUpper = 10, .nearFore = 160, .nearThigh = 20,
-                  .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = 212, .flags = bladeBehind}},
-    {"cou3", 73, {.hipX = 17, .torso = 160, .head = 168, .nearUpper = 100, .nearFore = 95, .nearThigh = 52,
-                  .nearShin = 4, .farThigh = -38, .farShin = -30, .blade = 93}},
-    {"devant1", 40, {.hipX = 17, .torso = 186, .head = 180, .nearUpper = 0, .nearFore = 150, .nearThigh = 18,
-                     .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = 205, .flags = bladeBehind}},
+    {"cou2", 48, {.hipX = 17, .torso = 182, .head = 178, .nearUpper = -54, .nearFore = 151, .nearThigh = 20,
+              .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = 90}},
+    {"cou3", 73, {.hipX = 15, .torso = 168, .head = 172, .nearUpper = 77, .nearFore = 136, .nearThigh = 52,
+              .nearShin = 4, .farThigh = -38, .farShin = -30, .blade = 90}},
+    {"devant1", 40, {.hipX = 17, .torso = 184, .head = 180, .nearUpper = -72, .nearFore = 31, .nearThigh = 18,
+                 .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = 125}},
     {"devant2", 40, {.hipX = 16, .torso = 176, .head = 178, .nearUpper = 50, .nearFore = 120, .nearThigh = 26,
                      .nearShin = 0, .farThigh = -20, .farShin = -10, .blade = 180}},
-    {"devant3", 64, {.hipX = 16, .torso = 165, .head = 172, .nearUpper = 34, .nearFore = 84, .nearThigh = 45,
-                     .nearShin = 2, .farThigh = -32, .farShin = -25, .blade = 92}},
+    {"devant3", 64, {.hipX = 12, .torso = 165, .head = 172, .nearUpper = 12, .nearFore = 102, .nearThigh = 45,
+                 .nearShin = 2, .farThigh = -32, .farShin = -25, .blade = 84}},
     {"genou1", 40, {.hipX = 16, .torso = 186, .head = 180, .nearUpper = 5, .nearFore = 150, .nearThigh = 88,
                     .nearShin = 0, .farThigh = 8, .farShin = -90, .blade = 215, .flags = bladeBehind}},
     {"genou3", 64, {.hipX = 18, .torso = 190, .head = 182, .nearUpper = 28, .nearFore = 42, .nearThigh = 85,
                     .nearShin = 0, .farThigh = 5, .farShin = -90, .blade = 91, .flags = bladeLow}},
-    {"front1", 48, {.hipX = 17, .torso = 186, .head = 186, .nearUpper = 190, .nearFore = 165, .nearThigh = 18,
-                    .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = -15, .flags = bladeBehind | bendUp}},
-    {"front2", 48, {.hipX = 16, .torso = 180, .head = 180, .nearUpper = 178, .nearFore = 150, .nearThigh = 20,
-                    .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 100, .flags = bendUp}},
-    {"front3", 64, {.hipX = 16, .torso = 166, .head = 172, .nearUpper = 115, .nearFore = 100, .nearThigh = 45,
-                    .nearShin = 2, .farThigh = -32, .farShin = -25, .blade = 101}},
+    {"front1", 48, {.hipX = 17, .torso = 184, .head = 182, .nearUpper = 40, .nearFore = 120, .nearThigh = 18,
+                .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = -150, .flags = bendUp}},
+    {"front2", 48, {.hipX = 16, .torso = 186, .head = 184, .nearUpper = 160, .nearFore = 185, .nearThigh = 20,
+                .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = -35, .flags = bladeBehind | bendUp}},
+    {"front3", 64, {.hipX = 14, .torso = 165, .head = 170, .nearUpper = 135, .nearFore = 171, .nearThigh = 45,
+                .nearShin = 2, .farThigh = -32, .farShin = -25, .blade = 80, .trailFrom = 178, .trailBlades = 3}},
 
     // --- web spin, head butt, kick --------------------------------------------------
     {"toile1", 48, {.hipX = 15, .torso = 190, .head = 184, .nearUpper = 60, .nearFore = 130, .nearThigh = 22,
                     .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 140}},
     {"toile2", 48, {.hipX = 15, .torso = 192, .head = 184, .nearUpper = 50, .nearFore = 80, .nearThigh = 22,
-                    .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 40}},
+                .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 40, .trailFrom = 140, .trailBlades = 3}},
     {"toile3", 48, {.hipX = 15, .torso = 190, .head = 184, .nearUpper = 40, .nearFore = 70, .nearThigh = 22,
-                    .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = -40, .flags = bladeLow}},
+                .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = -40, .flags = bladeLow, .trailFrom = 40,
+                .trailBlades = 3}},
     {"toile4", 64, {.hipX = 14, .torso = 194, .head = 182, .nearUpper = 24, .nearFore = 75, .nearThigh = 30,
-                    .nearShin = 4, .farThigh = -14, .farShin = -8, .blade = 92}},
+                .nearShin = 4, .farThigh = -14, .farShin = -8, .blade = 92, .trailFrom = 200, .trailBlades = 4}},
     {"tete1", 48, {.hipX = 14, .torso = 196, .head = 200, .nearUpper = 35, .nearFore = 70, .nearThigh = 20,
                    .nearShin = -2, .farThigh = -14, .farShin = -6, .blade = 62}},
     {"tete2", 40, {.hipX = 15, .torso = 138, .head = 128, .nearUpper = -35, .nearFore = -20, .nearThigh = 38,

@@ -1,5 +1,5 @@
 // Writes the KORVELL asset tree into the folder given, and a contact sheet of
-// every picture beside it. Same input, same bytes.
+// every picture and a pose sheet of the fighters' moves beside it. Same input, same bytes.
 #include <cstdio>
 
 #include "assetgen/Assets.h"
@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     assetgen::generateMenus(out);
     assetgen::generateSounds(out);
     assetgen::writeContactSheet(out, std::string(argv[1]) + "/KORVELL-contact-sheet.png");
+    assetgen::writePoseSheet(out, std::string(argv[1]) + "/KORVELL-pose-sheet.png");
     return 0;
 }
