@@ -62,7 +62,7 @@ protected:
 // nothing of itself beside the left pillar: the strip shows what it shows
 // with nobody near the edge.
 TEST_F(DrawnRound, NothingStaysBesideTheEdgeOnceTheGnomeHasDraggedTheBodyAway) {
-    for (Stage stage : {Stage::trone, Stage::plaine}) {
+    for (Stage stage : {Stage::trone, Stage::arene, Stage::plaine, Stage::foret}) {
         startVersus(stage);
         game.A.posX = 15;
         game.B.posX = 25;
