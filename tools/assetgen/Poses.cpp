@@ -66,8 +66,8 @@ const std::vector<PoseRow> table = {
                 .nearShin = -40, .farThigh = 85, .farShin = -80, .blade = 172}},
 
     // --- guards ---------------------------------------------------------------------
-    {"protegeH", 48, {.hipX = 17, .torso = 180, .head = 176, .nearUpper = 185, .nearFore = 200, .nearThigh = 20,
-                  .nearShin = -2, .farThigh = -14, .farShin = -6, .blade = 94, .flags = bendUp}},
+    {"protegeH", 48, {.hipX = 17, .torso = 184, .head = 184, .nearUpper = 129, .nearFore = 159, .nearThigh = 20,
+                  .nearShin = -2, .farThigh = -14, .farShin = -6, .blade = -97, .flags = bendUp}},
     {"protegeD", 48, {.hipX = 16, .torso = 172, .head = 178, .nearUpper = 45, .nearFore = 105, .nearThigh = 22,
                       .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = 4}},
 
@@ -88,8 +88,8 @@ const std::vector<PoseRow> table = {
                     .nearShin = 0, .farThigh = 5, .farShin = -90, .blade = 91, .flags = bladeLow}},
     {"front1", 48, {.hipX = 17, .torso = 184, .head = 182, .nearUpper = 40, .nearFore = 120, .nearThigh = 18,
                 .nearShin = -4, .farThigh = -18, .farShin = -8, .blade = -150, .flags = bendUp}},
-    {"front2", 48, {.hipX = 16, .torso = 186, .head = 184, .nearUpper = 160, .nearFore = 185, .nearThigh = 20,
-                .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = -35, .flags = bladeBehind | bendUp}},
+    {"front2", 48, {.hipX = 16, .torso = 192, .head = 190, .nearUpper = 134, .nearFore = 175, .nearThigh = 20,
+                .nearShin = -2, .farThigh = -16, .farShin = -6, .blade = -140, .flags = bendUp}},
     {"front3", 64, {.hipX = 14, .torso = 165, .head = 170, .nearUpper = 135, .nearFore = 171, .nearThigh = 45,
                 .nearShin = 2, .farThigh = -32, .farShin = -25, .blade = 80, .trailFrom = 178, .trailBlades = 3}},
 
