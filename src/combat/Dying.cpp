@@ -5,6 +5,8 @@
 // from the loser's fall. "mortSORCIER" is fighter A struck by the sorcerer's
 // fireball; it ends in "sorcierFINI", the lost game.
 
+#include <iterator>
+
 #include "combat/Reactions.h"
 
 namespace korvell {
@@ -48,6 +50,8 @@ constexpr HeadlessBeat headlessBeats[] = {
     {21, Frame::unset, 2},
     {11, Frame::unset, 1},
 };
+// The beats begin once the winner has been named.
+static_assert(std::size(headlessBeats) > 0 && headlessBeats[std::size(headlessBeats) - 1].from == beheadedWinnerTicks + 1);
 
 // "mortSORCIER": collapse, slide 2 columns at t = 141, lie still.
 struct FireballBeat {

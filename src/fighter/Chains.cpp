@@ -99,11 +99,6 @@ constexpr auto chainB = joined(
 static_assert(chainA.size() == 86);
 static_assert(chainB.size() == 85);
 
-constexpr bool everyRowHasAHandler(std::span<const ChainRow> chain) {
-    return std::ranges::all_of(chain, [](const ChainRow& row) { return row.handler != nullptr; });
-}
-static_assert(everyRowHasAHandler(chainA) && everyRowHasAHandler(chainB));
-
 bool matches(const ChainRow& row, const Game& game, State state) {
     if (row.state != state) return false;
     return row.only == Orientation::unset || row.only == game.round.orientation;

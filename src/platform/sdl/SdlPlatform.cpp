@@ -350,6 +350,9 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
                 std::fprintf(stderr, "korvell: %s\n", e.what());
                 result = 1;
             }
+            // SDL keeps an error buffer per thread that calls it; this thread's
+            // goes with it.
+            SDL_TLSCleanup();
             {
                 std::lock_guard lock(doneMutex);
                 status = result;
