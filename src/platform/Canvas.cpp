@@ -53,27 +53,39 @@ Image::Image(int width_, int height_, std::vector<std::uint8_t> indices_, std::v
       palette(palette_),
       seeThrough_(std::move(seeThrough)),
       clearColour_(clearColour) {
-    findRuns();
+    runSets_.push_back(findRuns());
 }
 
+// A picture keeps the runs of the last few clear colours it was given.
 void Image::setClearColour(int index) {
+    constexpr std::size_t kept = 4;
+    if (index == clearColour_) return;
     clearColour_ = index;
-    findRuns();
+    const auto known = std::ranges::find(runSets_, index, &RunSet::clearColour);
+    if (known != runSets_.end()) {
+        current_ = static_cast<std::size_t>(known - runSets_.begin());
+        return;
+    }
+    if (runSets_.size() == kept) runSets_.erase(runSets_.begin());
+    runSets_.push_back(findRuns());
+    current_ = runSets_.size() - 1;
 }
 
-void Image::findRuns() {
-    runs_.clear();
-    rowRuns_.assign(static_cast<std::size_t>(std::max(height, 0)) + 1, 0);
+Image::RunSet Image::findRuns() const {
+    RunSet set;
+    set.clearColour = clearColour_;
+    set.rowRuns.assign(static_cast<std::size_t>(std::max(height, 0)) + 1, 0);
     for (int y = 0; y < height; ++y) {
-        rowRuns_[static_cast<std::size_t>(y)] = runs_.size();
+        set.rowRuns[static_cast<std::size_t>(y)] = set.runs.size();
         for (int x = 0; x < width;) {
             while (x < width && !drawsAt(x, y)) ++x;
             const int from = x;
             while (x < width && drawsAt(x, y)) ++x;
-            if (from < x) runs_.push_back({from, x});
+            if (from < x) set.runs.push_back({from, x});
         }
     }
-    rowRuns_.back() = runs_.size();
+    set.rowRuns.back() = set.runs.size();
+    return set;
 }
 
 Canvas::Canvas(std::string assetRoot, Warnings& warnings) : assetRoot_(std::move(assetRoot)), warnings_(warnings) {

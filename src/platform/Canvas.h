@@ -34,9 +34,10 @@ struct PageSnapshot {
 
 // A picture ready to draw: indices into the page palette it was loaded for
 // (or into its own palette), the pixels it never draws and its clear colour.
-// The pixels it does draw are kept as runs along each row, worked out when
-// the picture is loaded and again when its clear colour changes, so drawing
-// copies runs of bytes instead of testing every pixel.
+// The pixels it does draw are kept as runs along each row, worked out once
+// for each clear colour the picture is given (a stage layer switches between
+// two every pass), so drawing copies runs of bytes instead of testing every
+// pixel.
 class Image {
 public:
     struct Run {
@@ -62,16 +63,22 @@ public:
     std::uint8_t at(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
     const std::uint8_t* row(int y) const { return indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width); }
     // The runs of drawn pixels of row y, left to right.
-    const Run* runsBegin(int y) const { return runs_.data() + rowRuns_[static_cast<std::size_t>(y)]; }
-    const Run* runsEnd(int y) const { return runs_.data() + rowRuns_[static_cast<std::size_t>(y) + 1]; }
+    const Run* runsBegin(int y) const { return runs().runs.data() + runs().rowRuns[static_cast<std::size_t>(y)]; }
+    const Run* runsEnd(int y) const { return runs().runs.data() + runs().rowRuns[static_cast<std::size_t>(y) + 1]; }
 
 private:
-    void findRuns();
+    struct RunSet {
+        int clearColour = -1;
+        std::vector<Run> runs;
+        std::vector<std::size_t> rowRuns;   // row y's runs: rowRuns[y] .. rowRuns[y + 1]
+    };
+    const RunSet& runs() const { return runSets_[current_]; }
+    RunSet findRuns() const;
 
     std::vector<bool> seeThrough_;
     int clearColour_ = -1;
-    std::vector<Run> runs_;
-    std::vector<std::size_t> rowRuns_;   // row y's runs: rowRuns_[y] .. rowRuns_[y + 1]
+    std::vector<RunSet> runSets_;   // one for each clear colour given, the oldest first
+    std::size_t current_ = 0;
 };
 
 // The standard palettes of the two screen modes.

@@ -379,7 +379,7 @@ namespace {
 
 // Every way of drawing, compared pixel by pixel over the whole page with what
 // the picture's own pixels say, for a picture with see-through pixels spread
-// over it, rows with nothing drawn and a clear colour that changes: the
+// over it, rows with nothing drawn and clear colours that come and go: the
 // unscaled draw, the mirrored box (same size, wider, narrower) and the
 // stretched page, at and across every edge.
 TEST(DrawingEveryPixel, DrawsExactlyThePicturesOwnPixelsWhereverItLands) {
@@ -428,11 +428,16 @@ TEST(DrawingEveryPixel, DrawsExactlyThePicturesOwnPixelsWhereverItLands) {
             canvas.drawLine(0, y, screenWidth - 1, y);
         }
         const ImageHandle img = canvas.loadImage("p.png");
-        canvas.setClearColour(img, c.clear);
-        switch (c.kind) {
-            case Kind::plain: canvas.drawImage(img, c.x1, c.y1); break;
-            case Kind::mirrored: canvas.drawImageMirrored(img, c.x1, c.y1, c.x2, c.y2); break;
-            case Kind::stretched: canvas.drawImageStretched(img); break;
+        // The picture goes through other clear colours between the draws,
+        // coming back to the case's one, as a stage layer does every pass.
+        for (int clear : {c.clear, 10, -1, c.clear, 9, 11, 12, 13, 14, c.clear}) {
+            canvas.setClearColour(img, clear);
+            if (clear != c.clear) continue;
+            switch (c.kind) {
+                case Kind::plain: canvas.drawImage(img, c.x1, c.y1); break;
+                case Kind::mirrored: canvas.drawImageMirrored(img, c.x1, c.y1, c.x2, c.y2); break;
+                case Kind::stretched: canvas.drawImageStretched(img); break;
+            }
         }
         // The picture pixel each page pixel shows, if any.
         auto source = [&](int px, int py, int& ix, int& iy) {
