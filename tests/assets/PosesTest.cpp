@@ -145,12 +145,13 @@ TEST(Poses, FramesOfDifferentMovesAreDifferentPictures) {
     }
 }
 
-// The lowest and highest opaque rows of a frame.
+// The highest and lowest rows of a frame's body, the blade left out.
 std::pair<int, int> verticalExtent(const Frame& f) {
     int top = 80, bottom = -1;
     for (int y = 0; y < f.image.height; ++y)
         for (int x = 0; x < f.image.width; ++x)
-            if (f.opaque(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+            if (f.opaque(x, y) && !bladeColour(f.colour(x, y)) && !(f.colour(x, y) == Rgb{84, 92, 112}))
+                top = std::min(top, y), bottom = std::max(bottom, y);
     return {top, bottom};
 }
 
