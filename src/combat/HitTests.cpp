@@ -76,11 +76,17 @@ bool holds(const Outcome& o, const Side& attacker, const Side& victim) {
     return false;
 }
 
+bool liesDead(State s) { return isDead(s) || s == State::mortSORCIER; }
+
 // Tests the attacker's weapon point against the victim; true when a blow
 // landed or was blocked and the victim's state was renamed.
 bool bladeHitTest(Game& game, Who victimWho) {
     const Side victim = Side::current(game, victimWho);
     const Side attacker = Side::current(game, otherOf(victimWho));
+
+    // A body on the ground takes no more blows: its zones stay where it fell,
+    // under the winner's blade as it walks off.
+    if (liesDead(victim.me.state)) return false;
 
     // Only while each fighter is on its own side: not on one column, nor
     // after a roll has carried one past the other before the turn-round.

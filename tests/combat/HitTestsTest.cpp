@@ -118,6 +118,28 @@ TEST_F(HitTestsTest, TheZoneReachedAndTheStatesDecideTheOutcome) {
     }
 }
 
+// A body on the ground is past every blow, whatever the blade and the
+// attacker's state.
+TEST_F(HitTestsTest, AFighterLyingDeadIsNeverHit) {
+    for (const Case& c : cases) {
+        for (State dead : {State::mort, State::mortdecap, State::mortSORCIER}) {
+            if (dead == State::mortSORCIER && (c.victim != Who::A || c.r)) continue;  // A's alone, in no R form
+            for (const Outcome& o : outcomes) {
+                SCOPED_TRACE(std::string(c.victim == Who::A ? "A" : "B") + (c.r ? " inverse " : " normal ") +
+                             std::string(text(dead)) + " " + std::to_string(o.row) + " " + std::string(text(o.attacker)));
+                freshRound();
+                placeBlow(c, o.attacker, State::debout, o.row);
+                const Side v(game, c.victim, c.r);
+                v.me.state = v.word(dead);
+                v.me.energy = 0;
+                EXPECT_EQ(hitTest(c.victim), c.victim == Who::A ? Entry::FighterABusyGate : Entry::FighterBBusyGate);
+                EXPECT_EQ(v.me.state, v.word(dead));
+                EXPECT_EQ(game.match.scoreA + game.match.scoreB, 0);
+            }
+        }
+    }
+}
+
 // The weapon column must reach the zone column, seen from the attacker; and
 // the test runs only while each fighter is on its own side.
 TEST_F(HitTestsTest, TheBladeMustReachTheZoneFromTheAttackersOwnSide) {

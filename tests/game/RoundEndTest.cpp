@@ -209,6 +209,33 @@ TEST_F(RoundEnd, ATimeUpIsFoughtAgainOnTheSameStageAfterOnePause) {
     EXPECT_EQ(runEntry(game, Entry::FramePass), Entry::FighterAInput);
 }
 
+// After a knock-out in "inverse", the winner's exit walk turns it to the
+// "normal" words with its blade still on the neck row, and the body's zones
+// lie where it fell, under that blade: the body takes no blow.
+TEST_F(RoundEnd, TheWinnersExitWalkDoesNotHitTheBodyAgain) {
+    startSolo();
+    game.round.entranceWalk = Flag::non;
+    game.round.orientation = Orientation::inverse;
+    game.A.state = State::vainqueurKOR;
+    game.A.posX = 31;
+    game.A.blade = {35, 16};
+    game.A.exitWalk = Flag::oui;
+    game.B.state = State::mortR;
+    game.B.busy = Flag::oui;
+    game.B.energy = 0;
+    game.B.stateStart = game.round.tick - 500;
+    game.B.posX = 38;
+    for (BodyZone* zone : {&game.B.head, &game.B.neck, &game.B.body, &game.B.legs}) zone->col = 28;
+    game.gnome.postRoundActive = Flag::oui;
+    game.gnome.gnomeX = 350;
+    const int scoreA = game.match.scoreA;
+    for (int i = 0; i < 50 && pass() == Entry::FramePass; ++i) {
+        ASSERT_EQ(game.B.state, State::mortR) << "pass " << i;
+        ASSERT_EQ(game.B.energy, 0) << "pass " << i;
+        ASSERT_EQ(game.match.scoreA, scoreA) << "pass " << i;
+    }
+}
+
 TEST(TimeBonus, TurnsTheTimerIntoTenPointsATickForTheWinner) {
     struct Case {
         int timer, points;
