@@ -19,6 +19,11 @@ Flow walk(const Side& side);
 // The plain walk state of a phase: "avance" (phase 0) to "avance4", or
 // "recule" to "recule4".
 State walkState(bool forward, int phase);
+// Whether the attack is held back from turning a walk into the body chop
+// (forward) or the flying neck chop (backward): while a scripted walk carries
+// the fighter, the round's entrance walk or its own exit walk, in either
+// orientation. A flag no round has set yet holds back the walk it names.
+bool walkAttackHeldBack(const Side& side, bool forward);
 
 // Jump and crouch.
 Flow jump(const Side& side);

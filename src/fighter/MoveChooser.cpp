@@ -61,18 +61,10 @@ void chooseWalk(const Side& side, bool forward, bool attackAllowed) {
 // A's chooser and player two's: every move of the table.
 void chooseFullMove(const Side& side, Move move) {
     Fighter& me = side.me;
-    const Game& game = side.game;
     const bool attack = me.fire == Flag::oui;
-    const bool normal = !side.rBlock();
     switch (move) {
-        case Move::walkForward:
-            // The round's entrance walk holds back the forward attack.
-            chooseWalk(side, true, !(normal && game.round.entranceWalk != Flag::non));
-            break;
-        case Move::walkBack:
-            // The fighter's exit walk holds back the backward attack.
-            chooseWalk(side, false, !(normal && me.exitWalk != Flag::non));
-            break;
+        case Move::walkForward: chooseWalk(side, true, !walkAttackHeldBack(side, true)); break;
+        case Move::walkBack: chooseWalk(side, false, !walkAttackHeldBack(side, false)); break;
         case Move::jump:
             me.guardDReady = Flag::non;
             me.guardHReady = Flag::non;

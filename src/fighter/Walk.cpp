@@ -51,6 +51,12 @@ State walkState(bool forward, int phase) {
     return static_cast<State>(firstWalk + (forward ? 0 : 10) + phase);
 }
 
+bool walkAttackHeldBack(const Side& side, bool forward) {
+    const Flag entrance = side.game.round.entranceWalk;
+    const Flag exit = side.me.exitWalk;
+    return (forward ? entrance : exit) != Flag::non || entrance == Flag::oui || exit == Flag::oui;
+}
+
 Flow walk(const Side& side) {
     Fighter& me = side.me;
     const int index = static_cast<int>(me.state) - firstWalk;
@@ -65,11 +71,9 @@ Flow walk(const Side& side) {
     if (p.shown != Frame::unset) side.show(p.shown);
 
     // The attack turns the walk into the body chop (forward) or the flying
-    // neck chop (backward). The plain words hold it back while the round's
-    // entrance walk, or this fighter's exit walk, carries the fighter.
+    // neck chop (backward), unless a scripted walk carries the fighter.
     const Game& game = side.game;
-    const Flag scripted = forward ? game.round.entranceWalk : me.exitWalk;
-    if (me.fire == Flag::oui && (side.rBlock() || scripted == Flag::non)) {
+    if (me.fire == Flag::oui && !walkAttackHeldBack(side, forward)) {
         side.start(forward ? State::devant : State::decapite);
         return Flow::Redispatch;
     }

@@ -131,14 +131,20 @@ TEST_F(MovementTest, AttackWithForwardStartsTheBodyChopOnlyWhenTheWalkStarts) {
     EXPECT_EQ(game.A.stateStart, game.round.tick);
 }
 
-TEST_F(MovementTest, AttackDuringAnInverseTimeUpExitStartsTheFlyingNeckChop) {
+// After a time-up with the fighters passed, A walks off to the right edge
+// behind it: a held attack waits there too, or every step would become a
+// flying neck chop carrying it away from that edge.
+TEST_F(MovementTest, AttackDuringAnInverseTimeUpExitIsHeldBack) {
     startRound(Mode::vs, 25, 10);
     setOrientation(Orientation::inverse);
     game.round.timeUpExit = Flag::oui;
     game.A.exitWalk = Flag::oui;
     platform.holdKey(key::space);
     pass();
-    EXPECT_EQ(game.A.state, State::decapiteR);
+    EXPECT_EQ(game.A.state, State::reculeR);
+    passes(29);
+    EXPECT_EQ(game.A.state, State::recule2R);
+    EXPECT_GT(game.A.posX, 25);
 }
 
 TEST_F(MovementTest, AttackDuringANormalExitWalkIsHeldBack) {

@@ -236,6 +236,59 @@ TEST_F(RoundEnd, TheWinnersExitWalkDoesNotHitTheBodyAgain) {
     }
 }
 
+// Both players holding the attack through a time-up: the walks to the edges
+// start no attack in either orientation, and the round is fought again.
+TEST_F(RoundEnd, AHeldAttackDoesNotHoldUpATimeUp) {
+    struct Case {
+        Orientation orientation;
+        int posXA, posXB;
+    };
+    for (const Case c : {Case{Orientation::normal, 15, 22}, Case{Orientation::inverse, 22, 15}}) {
+        SCOPED_TRACE(text(c.orientation));
+        startVersus(Stage::trone);
+        game.round.entranceWalk = Flag::non;
+        game.round.orientation = c.orientation;
+        game.round.timeUpExit = game.A.exitWalk = game.B.exitWalk = Flag::oui;
+        game.round.roundTimer = 0;
+        game.A.posX = c.posXA;
+        game.B.posX = c.posXB;
+        platform.holdKey(key::space);
+        platform.holdKey(key::rightShift);
+        int passes = 0;
+        for (; passes < 400 && pass() != Entry::RoundSetup; ++passes) {
+            for (const Fighter* f : {&game.A, &game.B}) {
+                ASSERT_FALSE(f->state == State::decapite || f->state == State::decapiteR || f->state == State::devant ||
+                             f->state == State::devantR)
+                    << text(f->state) << " at pass " << passes;
+            }
+        }
+        EXPECT_LT(passes, 400) << "the round was never set up again";
+        platform.releaseAllKeys();
+    }
+}
+
+// The entrance walk holds a held attack back too, in both orientations.
+TEST_F(RoundEnd, AHeldAttackWaitsForTheEntranceWalkToEnd) {
+    for (const Orientation o : {Orientation::normal, Orientation::inverse}) {
+        SCOPED_TRACE(text(o));
+        startVersus(Stage::trone);
+        game.round.orientation = o;
+        ASSERT_EQ(game.round.entranceWalk, Flag::oui);
+        platform.holdKey(key::space);
+        platform.holdKey(key::rightShift);
+        for (int i = 0; i < 400 && game.round.entranceWalk == Flag::oui; ++i) {
+            pass();
+            for (const Fighter* f : {&game.A, &game.B}) {
+                ASSERT_FALSE(f->state == State::devant || f->state == State::devantR || f->state == State::decapite ||
+                             f->state == State::decapiteR)
+                    << text(f->state) << " at pass " << i;
+            }
+        }
+        EXPECT_EQ(game.round.entranceWalk, Flag::non);
+        platform.releaseAllKeys();
+    }
+}
+
 TEST(TimeBonus, TurnsTheTimerIntoTenPointsATickForTheWinner) {
     struct Case {
         int timer, points;
