@@ -39,7 +39,19 @@ std::string_view sceneName(SceneKind kind) {
 
 Scene::Scene(SceneKind kind, const std::string& assetRoot) : kind_(kind), platform_(assetRoot), game_(platform_) {
     startUpValues(game_);
-    restart();
+    setUp();
+    const Game& g = game_;
+    start_ = {g.A, g.B, g.match, g.round, g.options, g.ai, g.head, g.gnome, g.fireball, g.blood, g.images};
+    length_ = passesLeft_;
+}
+
+void Scene::restart() {
+    Game& g = game_;
+    const Records& r = start_;
+    g.A = r.A, g.B = r.B, g.match = r.match, g.round = r.round, g.options = r.options, g.ai = r.ai;
+    g.head = r.head, g.gnome = r.gnome, g.fireball = r.fireball, g.blood = r.blood, g.images = r.images;
+    platform_.releaseAll();
+    passesLeft_ = length_;
 }
 
 void Scene::set(std::string_view field, std::string_view value) { findField(field)->set(game_, value); }
@@ -55,8 +67,7 @@ Entry Scene::onePass() {
     return e;
 }
 
-void Scene::restart() {
-    platform_.releaseAll();
+void Scene::setUp() {
     passesLeft_ = forEver;
     switch (kind_) {
         case SceneKind::idleRound:

@@ -28,7 +28,7 @@ std::string_view sceneName(SceneKind kind);
 class ScenePlatform : public HeadlessPlatform {
 public:
     using HeadlessPlatform::HeadlessPlatform;
-    void playSoundFile(const std::string&) override { ++effects; }
+    void playSoundFile(std::string_view) override { ++effects; }
     bool isKeyHeld(int code) override { return std::ranges::find(held_, code) != held_.end(); }
     void hold(int code) {
         if (code != 0 && heldCount_ < held_.size()) held_[heldCount_++] = code;
@@ -55,12 +55,28 @@ public:
     // Whether the scene has run its course and restart() should come before
     // the next pass (between passes, never inside one).
     bool due() const { return passesLeft_ <= 0; }
+    // Puts every record back as it was once the scene was set up; the
+    // platform keeps its pictures, as it does within a round.
     void restart();
 
     Game& game() { return game_; }
     ScenePlatform& platform() { return platform_; }
 
 private:
+    // Everything the game keeps from pass to pass.
+    struct Records {
+        Fighter A, B;
+        MatchState match;
+        RoundState round;
+        Options options;
+        AiMemory ai;
+        SeveredHead head;
+        Gnome gnome;
+        Fireball fireball;
+        BloodEffects blood;
+        StageImages images;
+    };
+    void setUp();
     void set(std::string_view field, std::string_view value);
     Entry onePass();
 
@@ -69,6 +85,8 @@ private:
     Game game_;
     long passCount_ = 0;
     long passesLeft_ = 0;
+    long length_ = 0;
+    Records start_;
 };
 
 }  // namespace korvell::bench

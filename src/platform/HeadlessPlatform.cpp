@@ -84,8 +84,8 @@ void HeadlessPlatform::copyPalette(ImageHandle image) { impl_->canvas.copyPalett
 void HeadlessPlatform::setPaletteEntry(int index, int r, int g, int b) { impl_->canvas.setPaletteEntry(index, r, g, b); }
 int HeadlessPlatform::nearestColourIndex(int r, int g, int b) { return impl_->canvas.nearestColourIndex(r, g, b); }
 void HeadlessPlatform::setClearColour(ImageHandle image, int index) { impl_->canvas.setClearColour(image, index); }
-ImageHandle HeadlessPlatform::loadImage(const std::string& path) { return impl_->canvas.loadImage(path); }
-ImageHandle HeadlessPlatform::loadImageWithPalette(const std::string& path) { return impl_->canvas.loadImageWithPalette(path); }
+ImageHandle HeadlessPlatform::loadImage(std::string_view path) { return impl_->canvas.loadImage(path); }
+ImageHandle HeadlessPlatform::loadImageWithPalette(std::string_view path) { return impl_->canvas.loadImageWithPalette(path); }
 void HeadlessPlatform::drawImage(ImageHandle image, int x, int y) { impl_->canvas.drawImage(image, x, y); }
 void HeadlessPlatform::drawImageStretched(ImageHandle image) { impl_->canvas.drawImageStretched(image); }
 void HeadlessPlatform::drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2) {
@@ -146,9 +146,10 @@ void HeadlessPlatform::stopSound(SoundHandle sound) {
     impl_->sounds.push_back("stop:" + impl_->soundPaths[static_cast<std::size_t>(sound - 1)]);
 }
 
-void HeadlessPlatform::playSoundFile(const std::string& path) {
-    impl_->checkSound(path);
-    impl_->sounds.push_back(path);
+void HeadlessPlatform::playSoundFile(std::string_view path) {
+    std::string file(path);
+    impl_->checkSound(file);
+    impl_->sounds.push_back(std::move(file));
 }
 
 // --- timing and process ----------------------------------------------------------------------

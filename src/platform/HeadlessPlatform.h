@@ -44,8 +44,8 @@ public:
     void setPaletteEntry(int index, int r, int g, int b) override;
     int nearestColourIndex(int r, int g, int b) override;
     void setClearColour(ImageHandle image, int index) override;
-    ImageHandle loadImage(const std::string& path) override;
-    ImageHandle loadImageWithPalette(const std::string& path) override;
+    ImageHandle loadImage(std::string_view path) override;
+    ImageHandle loadImageWithPalette(std::string_view path) override;
     void drawImage(ImageHandle image, int x, int y) override;
     void drawImageStretched(ImageHandle image) override;
     void drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2) override;
@@ -62,7 +62,7 @@ public:
     SoundHandle openSound(const std::string& path, const std::string& option) override;
     void loopSound(SoundHandle sound) override;
     void stopSound(SoundHandle sound) override;
-    void playSoundFile(const std::string& path) override;
+    void playSoundFile(std::string_view path) override;
     void limitRate(int perSecond) override;
     [[noreturn]] void endProgram() override;
 

@@ -4,6 +4,7 @@
 // SdlPlatform (the real window) and HeadlessPlatform (tests and tools).
 
 #include <string>
+#include <string_view>
 
 namespace korvell {
 
@@ -60,9 +61,9 @@ public:
     virtual void setClearColour(ImageHandle image, int index) = 0;
     // A GIF or PNG mapped to the page palette by nearest colour; the file's
     // transparent colour becomes the clear colour. Cached by path.
-    virtual ImageHandle loadImage(const std::string& path) = 0;
+    virtual ImageHandle loadImage(std::string_view path) = 0;
     // A GIF with its own palette and indices, unmapped. Cached by path.
-    virtual ImageHandle loadImageWithPalette(const std::string& path) = 0;
+    virtual ImageHandle loadImageWithPalette(std::string_view path) = 0;
     // Unscaled, top-left pixel at (x, y); clear colour skipped; clipped.
     virtual void drawImage(ImageHandle image, int x, int y) = 0;
     // Scaled over the whole page.
@@ -102,7 +103,7 @@ public:
     virtual void loopSound(SoundHandle sound) = 0;
     virtual void stopSound(SoundHandle sound) = 0;
     // One effect stream: a new effect cuts off the one playing.
-    virtual void playSoundFile(const std::string& path) = 0;
+    virtual void playSoundFile(std::string_view path) = 0;
 
     // --- timing and process -------------------------------------------------------
     // Holds the caller to `perSecond` passes a second (the frame loop's clock).

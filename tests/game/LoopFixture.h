@@ -25,8 +25,8 @@ public:
 
     std::vector<std::string> log;
 
-    ImageHandle loadImage(const std::string& path) override { return handle(path); }
-    ImageHandle loadImageWithPalette(const std::string& path) override { return handle(path + " (own palette)"); }
+    ImageHandle loadImage(std::string_view path) override { return handle(std::string(path)); }
+    ImageHandle loadImageWithPalette(std::string_view path) override { return handle(std::string(path) + " (own palette)"); }
     void copyPalette(ImageHandle image) override { log.push_back("copyPalette " + name(image)); }
     void setClearColour(ImageHandle image, int index) override {
         log.push_back("setClearColour " + name(image) + " " + std::to_string(index));

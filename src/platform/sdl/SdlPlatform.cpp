@@ -138,12 +138,12 @@ public:
     void setPaletteEntry(int index, int r, int g, int b) override { canvas_.setPaletteEntry(index, r, g, b); }
     int nearestColourIndex(int r, int g, int b) override { return canvas_.nearestColourIndex(r, g, b); }
     void setClearColour(ImageHandle image, int index) override { canvas_.setClearColour(image, index); }
-    ImageHandle loadImage(const std::string& path) override {
+    ImageHandle loadImage(std::string_view path) override {
         const ImageHandle handle = canvas_.loadImage(path);
-        pathOf_[handle] = path;
+        pathOf_.try_emplace(handle, path);
         return handle;
     }
-    ImageHandle loadImageWithPalette(const std::string& path) override { return canvas_.loadImageWithPalette(path); }
+    ImageHandle loadImageWithPalette(std::string_view path) override { return canvas_.loadImageWithPalette(path); }
     void drawImage(ImageHandle image, int x, int y) override { canvas_.drawImage(image, x, y); }
     void drawImageStretched(ImageHandle image) override { canvas_.drawImageStretched(image); }
     void drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2) override {
@@ -165,7 +165,7 @@ public:
     SoundHandle openSound(const std::string& path, const std::string&) override { return sound_.open(path); }
     void loopSound(SoundHandle sound) override { sound_.loop(sound); }
     void stopSound(SoundHandle sound) override { sound_.stop(sound); }
-    void playSoundFile(const std::string& path) override { sound_.play(path); }
+    void playSoundFile(std::string_view path) override { sound_.play(path); }
 
     void limitRate(int perSecond) override {
         input_.throwIfClosed();

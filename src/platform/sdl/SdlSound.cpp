@@ -32,18 +32,18 @@ SdlSound::~SdlSound() {
     Mix_Quit();
 }
 
-Mix_Chunk* SdlSound::decoded(const std::string& path) {
+Mix_Chunk* SdlSound::decoded(std::string_view path) {
     if (!ready_) return nullptr;
     auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;
     Mix_Chunk* chunk = nullptr;
-    const std::string file = assetRoot_ + "/" + path;
+    const std::string file = assetRoot_ + "/" + std::string(path);
     std::string why;
     if (!isRegularFile(file, why)) {
-        warnings_.cannotLoad(path, why);
+        warnings_.cannotLoad(std::string(path), why);
     } else {
         if (SDL_RWops* opened = SDL_RWFromFile(file.c_str(), "rb")) chunk = Mix_LoadWAV_RW(opened, 1);
-        if (!chunk) warnings_.cannotLoad(path, SDL_GetError());
+        if (!chunk) warnings_.cannotLoad(std::string(path), SDL_GetError());
     }
     byPath_.emplace(path, chunk);
     return chunk;
@@ -66,7 +66,7 @@ void SdlSound::stop(SoundHandle sound) {
     if (Mix_GetChunk(themeChannel) == handles_[static_cast<std::size_t>(sound - 1)]) Mix_HaltChannel(themeChannel);
 }
 
-void SdlSound::play(const std::string& path) {
+void SdlSound::play(std::string_view path) {
     if (Mix_Chunk* chunk = decoded(path)) Mix_PlayChannel(effectChannel, chunk, 0);
 }
 

@@ -24,15 +24,15 @@ public:
     SoundHandle open(const std::string& path);
     void loop(SoundHandle sound);
     void stop(SoundHandle sound);
-    void play(const std::string& path);
+    void play(std::string_view path);
 
 private:
-    Mix_Chunk* decoded(const std::string& path);
+    Mix_Chunk* decoded(std::string_view path);
 
     std::string assetRoot_;
     Warnings& warnings_;
     bool ready_ = false;
-    std::map<std::string, Mix_Chunk*> byPath_;   // nullptr: could not be read
+    std::map<std::string, Mix_Chunk*, std::less<>> byPath_;   // nullptr: could not be read
     std::vector<Mix_Chunk*> handles_;             // handle - 1
 };
 
