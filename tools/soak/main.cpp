@@ -1,0 +1,213 @@
+// Plays the real game headless with random keys for both players, for as
+// many passes as asked, and checks the game after every pass:
+//   every fighter's column inside the stage, energies 0 to 12, scores
+//   non-negative multiples of 10, every state a known word, and every round
+//   ended (set up again, or the game finished) within a bound.
+// It cycles through solo games begun at each guardian, the sorcerer round,
+// and two-player matches on both stage pairs. The first fault ends the run
+// with status 1 and a line saying what, where and with which seed.
+//
+// Usage: korvell_soak [PASSES [SEED]]   (defaults: 1000000 passes, seed 1)
+// The asset tree is read from the tool's own folder, where the build writes
+// KORVELL/.
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/Entry.h"
+#include "game/Game.h"
+#include "game/NewGame.h"
+#include "game/RoundFlow.h"
+#include "platform/HeadlessPlatform.h"
+
+namespace korvell {
+namespace {
+
+// The gnome drags a body off past the right edge of the 40 columns.
+constexpr int lowestColumn = 0;
+constexpr int highestColumn = 45;
+constexpr int maxEnergy = 12;
+// A round lasts at most its 60-unit timer (6060 ticks) and the end that
+// follows; a long sorcerer round or a time-up replay stays far below this.
+constexpr long roundBound = 30000;
+// Each game is played this long before the next one is begun.
+constexpr long gameSlice = 40000;
+
+const std::vector<int> keys{'i', 'j', 'k', 'l', key::space, 'v',
+                            key::up, key::down, key::left, key::right, key::rightShift};
+
+struct Scenario {
+    std::string name;
+    std::function<void(Game&)> start;   // leaves the game at the top of a pass
+};
+
+void setUpRound(Game& game) { runEntry(game, Entry::RoundSetup); }
+
+std::vector<Scenario> scenarios() {
+    std::vector<Scenario> out;
+    for (int guardian = 0; guardian <= 7; ++guardian) {
+        out.push_back({"solo, guardian " + std::to_string(guardian), [guardian](Game& game) {
+                           newSoloGame(game);
+                           game.match.opponentNumber = guardian;
+                           game.match.stage = guardian % 2 == 0 ? Stage::trone : Stage::arene;
+                           setUpRound(game);
+                       }});
+    }
+    out.push_back({"solo, sorcerer round", [](Game& game) {
+                       newSoloGame(game);
+                       game.match.opponentNumber = 7;
+                       game.match.stage = Stage::arene;
+                       setUpRound(game);
+                       game.match.opponentNumber = 8;
+                       startSorcererRound(game);
+                   }});
+    for (Stage stage : {Stage::plaine, Stage::trone}) {
+        out.push_back({"two players, " + std::string(text(stage)), [stage](Game& game) {
+                           newVersusGame(game);
+                           chooseVersusStage(game, stage);
+                           setUpRound(game);
+                       }});
+    }
+    return out;
+}
+
+class Soak {
+public:
+    Soak(const std::string& assetRoot, unsigned seed) : platform_(assetRoot), game_(platform_), dice_(seed), seed_(seed) {
+        game_.options.musicOn = Flag::non;
+    }
+
+    // Plays `passes` passes; false at the first fault.
+    bool run(long passes) {
+        const auto all = scenarios();
+        std::size_t next = 0;
+        while (passCount_ < passes) {
+            const Scenario& scenario = all[next++ % all.size()];
+            scenarioName_ = scenario.name;
+            scenario.start(game_);
+            beginRound();
+            ++games_;
+            const long until = std::min(passes, passCount_ + gameSlice);
+            while (passCount_ < until) {
+                if (keysLeft_ == 0) newHands();
+                --keysLeft_;
+                if (!onePass()) return false;
+                if (finished_) break;
+            }
+        }
+        return true;
+    }
+
+    void report(double seconds) const {
+        std::printf("%ld passes (seed %u): %ld games, %ld rounds, longest round %ld passes, columns %d..%d, "
+                    "%.1f s, no fault\n",
+                    passCount_, seed_, games_, rounds_, longestRound_, lowestSeen_, highestSeen_, seconds);
+    }
+
+private:
+    HeadlessPlatform platform_;
+    Game game_;
+    std::mt19937 dice_;
+    unsigned seed_;
+    std::string scenarioName_;
+    long passCount_ = 0, games_ = 0, rounds_ = 0, roundStart_ = 0, longestRound_ = 0;
+    int keysLeft_ = 0;
+    int lowestSeen_ = 99, highestSeen_ = -99;
+    bool finished_ = false;
+
+    // A random handful of keys held for 1 to 60 passes.
+    void newHands() {
+        platform_.releaseAllKeys();
+        for (int code : keys) {
+            if (dice_() % 3 == 0) platform_.holdKey(code);
+        }
+        keysLeft_ = 1 + static_cast<int>(dice_() % 60);
+    }
+
+    void beginRound() {
+        roundStart_ = passCount_;
+        finished_ = false;
+    }
+
+    bool onePass() {
+        Entry e = Entry::FramePass;
+        do {
+            e = runEntry(game_, e);
+        } while (e > Entry::FramePass);
+        ++passCount_;
+        const long length = passCount_ - roundStart_;
+        longestRound_ = std::max(longestRound_, length);
+        if (e == Entry::RoundSetup) {
+            runEntry(game_, Entry::RoundSetup);
+            ++rounds_;
+            beginRound();
+        } else if (e != Entry::FramePass) {
+            return fault("the game left the frame loop for entry " + std::to_string(static_cast<int>(e)));
+        } else if (game_.round.gameStatus == GameStatus::gagne || game_.round.gameStatus == GameStatus::perdu) {
+            ++rounds_;   // the game is over and waits for Escape: on to the next one
+            finished_ = true;
+        } else if (length > roundBound) {
+            return fault("a round has lasted " + std::to_string(length) + " passes");
+        }
+        return checkFighter(game_.A, "A") && checkFighter(game_.B, "B") && checkScore(game_.match.scoreA, "A") &&
+               checkScore(game_.match.scoreB, "B");
+    }
+
+    bool checkFighter(const Fighter& f, const char* name) {
+        lowestSeen_ = std::min(lowestSeen_, f.posX);
+        highestSeen_ = std::max(highestSeen_, f.posX);
+        const std::string who = std::string("fighter ") + name;
+        if (f.posX < lowestColumn || f.posX > highestColumn) return fault(who + " at column " + std::to_string(f.posX));
+        if (f.energy < 0 || f.energy > maxEnergy) return fault(who + " with energy " + std::to_string(f.energy));
+        const auto index = static_cast<std::size_t>(f.state);
+        if (f.state == State::unset || index >= wordCount<State>())
+            return fault(who + " in state number " + std::to_string(index), f.state);
+        return true;
+    }
+
+    bool checkScore(int score, const char* name) {
+        if (score >= 0 && score % 10 == 0) return true;
+        return fault(std::string("score ") + name + " is " + std::to_string(score));
+    }
+
+    bool fault(const std::string& what, State state = State::unset) {
+        std::fprintf(stderr, "korvell_soak: FAULT at pass %ld (seed %u, %s, round pass %ld): %s%s%s\n", passCount_, seed_,
+                     scenarioName_.c_str(), passCount_ - roundStart_, what.c_str(),
+                     state == State::unset ? "" : ", state ", state == State::unset ? "" : std::string(text(state)).c_str());
+        return false;
+    }
+};
+
+std::string ownFolder(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) exe = std::filesystem::absolute(argv0);
+    return exe.parent_path().string();
+}
+
+}  // namespace
+}  // namespace korvell
+
+int main(int argc, char** argv) {
+    if (argc > 3) {
+        std::fprintf(stderr, "usage: korvell_soak [PASSES [SEED]]\n");
+        return 2;
+    }
+    const long passes = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1u;
+    if (passes <= 0) {
+        std::fprintf(stderr, "usage: korvell_soak [PASSES [SEED]]\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    korvell::Soak soak(korvell::ownFolder(argv[0]), seed);
+    if (!soak.run(passes)) return 1;
+    soak.report(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return 0;
+}
