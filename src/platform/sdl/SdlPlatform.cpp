@@ -26,6 +26,7 @@
 #include "platform/Warnings.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSound.h"
+#include "platform/sdl/XErrors.h"
 
 namespace korvell {
 namespace {
@@ -313,11 +314,43 @@ bool handle(const SDL_Event& event, SharedInput& input, Pads& pads, Window& wind
 
 constexpr auto gameThreadGrace = std::chrono::seconds(1);
 
+// Whether SDL_VIDEODRIVER names this driver (it may name several, by commas).
+bool driverAskedFor(const char* driver) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!asked || !driver) return false;
+    const std::string list = asked;
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        if (SDL_strcasecmp(list.substr(from, comma - from).c_str(), driver) == 0) return true;
+        from = comma + 1;
+    }
+    return false;
+}
+
+// With no display to reach, SDL falls back to a driver that shows nothing;
+// the game would then wait for keys no one can press. Only when asked for
+// by name (tests, recordings) do those drivers count as a display.
+std::optional<std::string> noDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return "no video driver";
+    const bool invisible = SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0;
+    if (!invisible || driverAskedFor(driver)) return std::nullopt;
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!display && !wayland) return std::string("no display (DISPLAY is not set)");
+    return std::string("no display could be reached (DISPLAY is \"") + (display ? display : "") + "\")";
+}
+
 }  // namespace
 
 int SdlPlatform::run(const std::function<void(Platform&)>& game) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "korvell: cannot open the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "korvell: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (const auto why = noDisplay()) {
+        std::fprintf(stderr, "korvell: cannot open a window: %s\n", why->c_str());
+        SDL_Quit();
         return 1;
     }
     int status = 0;
@@ -328,10 +361,11 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
         WindowMail mail;
         Window window;
         if (!window.open()) {
-            std::fprintf(stderr, "korvell: cannot open the window: %s\n", SDL_GetError());
+            std::fprintf(stderr, "korvell: cannot open a window: %s\n", SDL_GetError());
             SDL_Quit();
             return 1;
         }
+        endCleanlyOnXErrors();
         SdlSound sound(root, warnings);
         Pads pads;
         GamePlatform platform(root, warnings, input, mail, sound);

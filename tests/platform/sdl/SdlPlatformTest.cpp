@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Fixtures.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace korvell {
@@ -112,6 +113,26 @@ TEST(SdlPlatform, ClosingTheWindowEndsAWaitAndTheFrameLoop) {
         EXPECT_EQ(status, 0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "wait kind " << waitKind;
     }
+}
+
+// X servers refuse a huge icon and Xlib would end the program: the window
+// keeps its default icon and one line names the picture.
+TEST(SdlPlatform, AnIconTooLargeForTheWindowIsLeftOutWithOneLine) {
+    fixtures::TempFolder folder;
+    const int width = 1025;
+    ASSERT_TRUE(fixtures::writeGif(folder.file("huge.gif"), width, 1, {{0, 0, 0}, {255, 255, 255}},
+                                   std::vector<std::uint8_t>(static_cast<std::size_t>(width), 1)));
+    ASSERT_TRUE(fixtures::writeGif(folder.file("small.gif"), 2, 2, {{0, 0, 0}, {255, 255, 255}}, {0, 1, 1, 0}));
+    ::testing::internal::CaptureStderr();
+    const int status = SdlPlatform::run([&](Platform& platform) {
+        platform.setWindowIcon(platform.loadImage(folder.file("huge.gif")));
+        platform.setWindowIcon(platform.loadImage(folder.file("small.gif")));
+        platform.presentPage();
+    });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("huge.gif: a window icon may be at most 1024x1024"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The real program without a display, and losing the one it had: each time it
+# ends at once with a non-zero status and one line of its own saying why.
+#   no DISPLAY, or one that cannot be reached: "cannot open a window: ...";
+#   its window destroyed by another program (xdotool windowclose);
+#   the X server gone while it runs.
+# Usage: lost_display.sh <korvell> [...], from the build folder.
+set -euo pipefail
+
+game=$(realpath "$1")
+work=$(mktemp -d)
+xvfb=""
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f "$work/log" ]] && sed 's/^/    /' "$work/log" >&2
+    exit 1
+}
+export SDL_AUDIODRIVER=dummy
+
+# ends_with_one_line NAME SECONDS TEXT: the game (started as $pid) ends within
+# SECONDS with a non-zero status, having said exactly one line of its own,
+# which holds TEXT.
+ends_with_one_line() {
+    local name=$1 seconds=$2 text=$3 tenths=0
+    while kill -0 "$pid" 2>/dev/null; do
+        ((tenths++ < seconds * 10)) || fail "$name: still running after $seconds s"
+        sleep 0.1
+    done
+    local status=0
+    wait "$pid" || status=$?
+    pid=""
+    ((status != 0)) || fail "$name: ended with status 0"
+    local own
+    own=$(grep -c '^korvell: ' "$work/log" || true)
+    ((own == 1)) || fail "$name: $own lines of its own instead of one"
+    grep -q "^korvell: .*$text" "$work/log" || fail "$name: no line saying '$text'"
+    echo "ok: $name (status $status): $(grep '^korvell: ' "$work/log")"
+}
+
+# --- no display -------------------------------------------------------------------------
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" >"$work/log" 2>&1 &
+pid=$!
+ends_with_one_line "no DISPLAY" 3 "cannot open a window: "
+
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:389 "$game" >"$work/log" 2>&1 &
+pid=$!
+ends_with_one_line "unreachable DISPLAY" 3 "cannot open a window: "
+
+env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=:389 "$game" >"$work/log" 2>&1 &
+pid=$!
+ends_with_one_line "X asked for, none there" 3 "cannot open a window: "
+
+# --- a display that goes away ---------------------------------------------------------------
+# start_on_xvfb: a fresh X server and the game in a window on it.
+start_on_xvfb() {
+    exec 7<> <(:)
+    Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    local number=""
+    read -r -t 10 number <&7 || fail "Xvfb did not start"
+    exec 7>&-
+    export DISPLAY=":$number"
+    SDL_VIDEODRIVER=x11 "$game" >"$work/log" 2>&1 &
+    pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --name "^GRULM VANTH KORVELL\$" 2>/dev/null | head -n 1) || true
+        [[ -n "$window" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$window" ]] || fail "the window did not open"
+    sleep 0.5
+}
+
+start_on_xvfb
+xdotool windowclose "$window"
+ends_with_one_line "window destroyed" 3 "the window is gone: "
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
+
+start_on_xvfb
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=""
+ends_with_one_line "X server gone" 3 "the window is gone: "
