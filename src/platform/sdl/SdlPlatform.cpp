@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -69,7 +70,8 @@ public:
     }
     void woken() { wakePending_ = false; }
 
-    std::vector<std::uint32_t> page = std::vector<std::uint32_t>(screenWidth * screenHeight);
+    // The newest page as the game drew it: palette indices and the palette.
+    std::unique_ptr<PageSnapshot> page = std::make_unique<PageSnapshot>();
     std::uint64_t pageNumber = 0;
     std::optional<std::string> title;
     std::optional<Icon> icon;
@@ -92,15 +94,13 @@ public:
     void setScreenMode(int mode) override { canvas_.setScreenMode(mode); }
     void clearScreen() override { canvas_.clearScreen(); }
 
-    // Turns the page into colours here, so the main thread only copies.
+    // Hands over the 8-bit page and its palette: the main thread turns into
+    // colours only the pages it shows (vsync shows fewer than 100 a second).
     void presentPage() override {
         input_.throwIfClosed();
-        const PageSnapshot& page = canvas_.page();
-        std::array<std::uint32_t, 256> colours{};
-        for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = xrgb(page.palette[i]);
-        for (std::size_t i = 0; i < page.pixels.size(); ++i) converted_[i] = colours[page.pixels[i]];
+        *outgoing_ = canvas_.page();
         mail_.post([&](WindowMail& mail) {
-            mail.page.swap(converted_);
+            std::swap(mail.page, outgoing_);
             ++mail.pageNumber;
         });
     }
@@ -190,7 +190,7 @@ private:
     SdlSound& sound_;
     RateLimiter limiter_{[] { return static_cast<std::uint32_t>(SDL_GetTicks()); },
                          [this](std::uint32_t ms) { input_.sleepMs(ms); }};
-    std::vector<std::uint32_t> converted_ = std::vector<std::uint32_t>(screenWidth * screenHeight);
+    std::unique_ptr<PageSnapshot> outgoing_ = std::make_unique<PageSnapshot>();
 };
 
 // --- the main thread's side ----------------------------------------------------------
@@ -218,7 +218,7 @@ public:
         bool newPage = false;
         mail.take([&](WindowMail& m) {
             if (m.pageNumber != shownPage_) {
-                SDL_UpdateTexture(texture_, nullptr, m.page.data(), screenWidth * 4);
+                std::swap(m.page, shown_);
                 shownPage_ = m.pageNumber;
                 newPage = true;
             }
@@ -229,12 +229,28 @@ public:
             m.icon.reset();
             m.fullScreen.reset();
         });
+        if (newPage) showInTexture(*shown_);
         if (newPage || redraw_) draw();
     }
 
     void needsRedraw() { redraw_ = true; }
 
 private:
+    // The page through its palette into the streaming texture.
+    void showInTexture(const PageSnapshot& page) {
+        std::array<std::uint32_t, 256> colours{};
+        for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = xrgb(page.palette[i]);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < screenHeight; ++y) {
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+            const std::uint8_t* in = page.pixels.data() + static_cast<std::size_t>(y) * screenWidth;
+            for (int x = 0; x < screenWidth; ++x) out[x] = colours[in[x]];
+        }
+        SDL_UnlockTexture(texture_);
+    }
+
     void setIcon(const Icon& icon) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.rgba.data()), icon.width, icon.height, 32,
                                                                   icon.width * 4, SDL_PIXELFORMAT_RGBA8888);
@@ -283,6 +299,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::uint64_t shownPage_ = 0;
+    std::unique_ptr<PageSnapshot> shown_ = std::make_unique<PageSnapshot>();
     bool redraw_ = true;
 };
 
