@@ -213,8 +213,9 @@ public:
         if (window_) SDL_DestroyWindow(window_);
     }
 
-    // Applies what the game asked for since the last look, and shows a new page.
-    void update(WindowMail& mail) {
+    // Applies what the game asked for since the last look, and shows a new
+    // page; true when it drew.
+    bool update(WindowMail& mail) {
         bool newPage = false;
         mail.take([&](WindowMail& m) {
             if (m.pageNumber != shownPage_) {
@@ -230,7 +231,9 @@ public:
             m.fullScreen.reset();
         });
         if (newPage) showInTexture(*shown_);
-        if (newPage || redraw_) draw();
+        if (!newPage && !redraw_) return false;
+        draw();
+        return true;
     }
 
     void needsRedraw() { redraw_ = true; }
@@ -414,18 +417,21 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
         });
 
         bool open = true;
+        bool drew = false;
         while (open) {
             {
                 std::lock_guard lock(doneMutex);
                 if (done) break;
             }
+            // Right after a page was shown (with vsync the wait was in the
+            // present) the next one is usually there: look without sleeping.
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, 10)) {
+            if (drew ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, 10)) {
                 open = handle(event, input, pads, window, mail);
                 while (open && SDL_PollEvent(&event)) open = handle(event, input, pads, window, mail);
             }
             pads.report(input);
-            window.update(mail);
+            drew = window.update(mail);
         }
 
         // The window was closed or the game ended: wake every wait so the game
