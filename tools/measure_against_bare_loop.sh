@@ -47,7 +47,7 @@ window_of() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
 wait_for_window() {
     local name=$1 window=""
     for _ in $(seq 100); do
-        window=$(window_of "$name")
+        window=$(window_of "$name") || true
         [[ -n "$window" ]] && { echo "$window"; return 0; }
         sleep 0.1
     done
