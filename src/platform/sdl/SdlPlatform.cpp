@@ -20,6 +20,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/Canvas.h"
 #include "platform/PageFit.h"
 #include "platform/RateLimiter.h"
@@ -142,9 +146,9 @@ public:
     ImageHandle loadImage(std::string_view path) override {
         const ImageHandle handle = canvas_.loadImage(path);
         pathOf_.try_emplace(handle, path);
-        return handle;
+        return noteLoaded(handle);
     }
-    ImageHandle loadImageWithPalette(std::string_view path) override { return canvas_.loadImageWithPalette(path); }
+    ImageHandle loadImageWithPalette(std::string_view path) override { return noteLoaded(canvas_.loadImageWithPalette(path)); }
     void drawImage(ImageHandle image, int x, int y) override { canvas_.drawImage(image, x, y); }
     void drawImageStretched(ImageHandle image) override { canvas_.drawImageStretched(image); }
     void drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2) override {
@@ -170,6 +174,7 @@ public:
 
     void limitRate(int perSecond) override {
         input_.throwIfClosed();
+        if (pictureDecoded_) giveBackDecodingMemory();
         limiter_.limit(perSecond);
     }
 
@@ -182,7 +187,28 @@ public:
     }
 
 private:
+    // Handles only grow: a new one is a picture just decoded.
+    ImageHandle noteLoaded(ImageHandle handle) {
+        if (handle > newestHandle_) {
+            newestHandle_ = handle;
+            pictureDecoded_ = true;
+        }
+        return handle;
+    }
+
+    // Decoding a picture takes several times its size for a moment; once a
+    // pass has loaded its new pictures, that memory goes back to the system
+    // (in the pass's own time, before its sleep).
+    void giveBackDecodingMemory() {
+        pictureDecoded_ = false;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+
     Canvas canvas_;
+    ImageHandle newestHandle_ = 0;
+    bool pictureDecoded_ = false;
     Warnings& warnings_;
     std::map<ImageHandle, std::string> pathOf_;   // for the lines about a picture
     SharedInput& input_;
