@@ -130,6 +130,36 @@ TEST(PictureFile, PicturesUpToTheLimitStillLoad) {
     }
 }
 
+// An interlaced GIF sends its rows in four passes (every 8th from 0, every
+// 8th from 4, every 4th from 2, every 2nd from 1); each lands on its own row.
+TEST(PictureFile, InterlacedRowsLandWhereTheyBelong) {
+    TempFolder folder;
+    const int width = 3, height = 11;
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(folder.file("interlaced.gif").c_str(), false, &error);
+    ASSERT_TRUE(gif);
+    std::vector<GifColorType> colours(16);
+    for (int i = 0; i < 16; ++i) colours[static_cast<std::size_t>(i)] = {static_cast<GifByteType>(i * 16), 0, 0};
+    ColorMapObject* map = GifMakeMapObject(16, colours.data());
+    bool ok = EGifPutScreenDesc(gif, width, height, 4, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, width, height, true, nullptr) == GIF_OK;
+    for (auto [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}}) {
+        for (int y = first; ok && y < height; y += step) {
+            std::vector<GifPixelType> row(width, static_cast<GifPixelType>(y));
+            ok = EGifPutLine(gif, row.data(), width) == GIF_OK;
+        }
+    }
+    GifFreeMapObject(map);
+    ASSERT_TRUE(EGifCloseFile(gif, &error) == GIF_OK && ok);
+
+    std::string why;
+    auto image = decodeImageFile(folder.file("interlaced.gif"), why);
+    ASSERT_TRUE(image) << why;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) EXPECT_EQ(image->indices[static_cast<std::size_t>(y * width + x)], y) << x << "," << y;
+    }
+}
+
 // A pipe would make a plain read wait for a writer for ever; a folder or a
 // device is no picture or sound either.
 TEST(PictureFile, PathsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
