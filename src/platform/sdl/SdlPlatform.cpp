@@ -311,14 +311,17 @@ private:
     }
 
     // The page at the largest whole scale that fits what the renderer really
-    // draws on, centred, black around it.
+    // draws on, centred, black around it (a page that covers it all, as in
+    // the 320x200 window, needs no black first).
     void draw() {
         int width = screenWidth, height = screenHeight;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         const PageFit fit = fitPage(width, height);
         const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (fit.width < width || fit.height < height) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         SDL_RenderPresent(renderer_);
         redraw_ = false;
