@@ -70,6 +70,9 @@ SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::
 SdlSound::~SdlSound() {
     if (!ready_) return;
     if (themeHalt_) SDL_RemoveTimer(themeHalt_);
+    // The timer thread may be halting the theme this very moment: taking
+    // the timers down waits for it, so it never finds this object gone.
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
