@@ -40,16 +40,12 @@ std::string_view sceneName(SceneKind kind) {
 Scene::Scene(SceneKind kind, const std::string& assetRoot) : kind_(kind), platform_(assetRoot), game_(platform_) {
     startUpValues(game_);
     setUp();
-    const Game& g = game_;
-    start_ = {g.A, g.B, g.match, g.round, g.options, g.ai, g.head, g.gnome, g.fireball, g.blood, g.images};
+    start_ = game_;
     length_ = passesLeft_;
 }
 
 void Scene::restart() {
-    Game& g = game_;
-    const Records& r = start_;
-    g.A = r.A, g.B = r.B, g.match = r.match, g.round = r.round, g.options = r.options, g.ai = r.ai;
-    g.head = r.head, g.gnome = r.gnome, g.fireball = r.fireball, g.blood = r.blood, g.images = r.images;
+    static_cast<GameRecords&>(game_) = start_;
     platform_.releaseAll();
     passesLeft_ = length_;
 }

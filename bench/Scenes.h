@@ -63,19 +63,6 @@ public:
     ScenePlatform& platform() { return platform_; }
 
 private:
-    // Everything the game keeps from pass to pass.
-    struct Records {
-        Fighter A, B;
-        MatchState match;
-        RoundState round;
-        Options options;
-        AiMemory ai;
-        SeveredHead head;
-        Gnome gnome;
-        Fireball fireball;
-        BloodEffects blood;
-        StageImages images;
-    };
     void setUp();
     void set(std::string_view field, std::string_view value);
     Entry onePass();
@@ -86,7 +73,7 @@ private:
     long passCount_ = 0;
     long passesLeft_ = 0;
     long length_ = 0;
-    Records start_;
+    GameRecords start_;
 };
 
 }  // namespace korvell::bench

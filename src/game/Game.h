@@ -139,12 +139,9 @@ enum class Who { A, B };
 
 constexpr Who otherOf(Who who) { return who == Who::A ? Who::B : Who::A; }
 
-struct Game {
-    explicit Game(Platform& p) : platform(p) {}
-
-    Fighter& fighter(Who who) { return who == Who::A ? A : B; }
-    const Fighter& fighter(Who who) const { return who == Who::A ? A : B; }
-
+// Every record the game keeps from pass to pass: plain values, so a copy of
+// them is a moment of the game that can be put back.
+struct GameRecords {
     Fighter A;
     Fighter B;
     MatchState match;
@@ -156,6 +153,13 @@ struct Game {
     Fireball fireball;
     BloodEffects blood;
     StageImages images;
+};
+
+struct Game : GameRecords {
+    explicit Game(Platform& p) : platform(p) {}
+
+    Fighter& fighter(Who who) { return who == Who::A ? A : B; }
+    const Fighter& fighter(Who who) const { return who == Who::A ? A : B; }
 
     Platform& platform;
 };

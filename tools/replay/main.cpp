@@ -1,24 +1,13 @@
 // Runs the real game code headless from a script and prints what happened.
 // The asset tree is read from the tool's own folder, where the build writes
 // KORVELL/.
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "Replay.h"
 #include "Script.h"
-
-namespace {
-
-std::string ownFolder(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) exe = std::filesystem::absolute(argv0);
-    return exe.parent_path().string();
-}
-
-}  // namespace
+#include "platform/HeadlessPlatform.h"
 
 int main(int argc, char** argv) {
     using namespace korvell::replay;
@@ -39,6 +28,6 @@ int main(int argc, char** argv) {
         std::cerr << argv[1] << " line " << error->line << ": " << error->what << "\n" << usage << "\n";
         return 2;
     }
-    Replay replay(std::get<std::vector<Command>>(std::move(parsed)), ownFolder(argv[0]));
+    Replay replay(std::get<std::vector<Command>>(std::move(parsed)), korvell::programFolder(argv[0]));
     return replay.run();
 }

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -184,13 +183,6 @@ private:
     }
 };
 
-std::string ownFolder(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) exe = std::filesystem::absolute(argv0);
-    return exe.parent_path().string();
-}
-
 }  // namespace
 }  // namespace korvell
 
@@ -206,7 +198,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
-    korvell::Soak soak(korvell::ownFolder(argv[0]), seed);
+    korvell::Soak soak(korvell::programFolder(argv[0]), seed);
     if (!soak.run(passes)) return 1;
     soak.report(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
