@@ -13,17 +13,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-game=$(realpath "${1:-build/korvell}")
-bare_source=$(realpath "${2:-../shared/tools/bare-sdl-loop.cpp}")
-seconds=${3:-60}
-runs=${4:-5}
-[[ -x "$game" ]] || { echo "no game at $game" >&2; exit 2; }
-[[ -f "$bare_source" ]] || { echo "no bare loop source at $bare_source" >&2; exit 2; }
-[[ "$seconds" =~ ^[0-9]+$ && "$runs" =~ ^[0-9]+$ ]] || { echo "SECONDS and RUNS are whole numbers" >&2; exit 2; }
-
-if [[ -z "${KORVELL_MEASURE_UNDER_XVFB:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x720x24" env KORVELL_MEASURE_UNDER_XVFB=1 bash "$0" "$game" "$bare_source" "$seconds" "$runs"
-fi
+default_seconds=60 default_runs=5
+source "$(dirname "$0")/measure_setup.sh"
 
 work=$(mktemp -d)
 pid=""

@@ -21,6 +21,17 @@ protected:
         game.A.posX = 1;
         game.B.posX = 37;
     }
+    // A two-player round on "trone" whose timer has run out: both fighters
+    // walk off towards their own edges from the given columns.
+    void timeUpOnTrone(Orientation orientation, int posXA, int posXB) {
+        startVersus(Stage::trone);
+        game.round.entranceWalk = Flag::non;
+        game.round.orientation = orientation;
+        game.round.timeUpExit = game.A.exitWalk = game.B.exitWalk = Flag::oui;
+        game.round.roundTimer = 0;
+        game.A.posX = posXA;
+        game.B.posX = posXB;
+    }
     void wonByB() {
         game.round.entranceWalk = Flag::non;
         game.A.state = State::mort;
@@ -189,13 +200,7 @@ TEST_F(RoundEnd, ATimeUpIsFoughtAgainOnTheSameStageAfterOnePause) {
         int posXA, posXB;
     };
     for (const Case c : {Case{Orientation::normal, 1, 37}, Case{Orientation::inverse, 37, 1}}) {
-        startVersus(Stage::trone);
-        game.round.entranceWalk = Flag::non;
-        game.round.orientation = c.orientation;
-        game.round.timeUpExit = game.A.exitWalk = game.B.exitWalk = Flag::oui;
-        game.round.roundTimer = 0;
-        game.A.posX = c.posXA;
-        game.B.posX = c.posXB;
+        timeUpOnTrone(c.orientation, c.posXA, c.posXB);
         EXPECT_EQ(pausesPerPassUntilSetUp(), pausesAt({0}, 1));
         EXPECT_EQ(game.match.stage, Stage::trone);
         EXPECT_EQ(game.round.roundTimer, 60);
@@ -245,13 +250,7 @@ TEST_F(RoundEnd, AHeldAttackDoesNotHoldUpATimeUp) {
     };
     for (const Case c : {Case{Orientation::normal, 15, 22}, Case{Orientation::inverse, 22, 15}}) {
         SCOPED_TRACE(text(c.orientation));
-        startVersus(Stage::trone);
-        game.round.entranceWalk = Flag::non;
-        game.round.orientation = c.orientation;
-        game.round.timeUpExit = game.A.exitWalk = game.B.exitWalk = Flag::oui;
-        game.round.roundTimer = 0;
-        game.A.posX = c.posXA;
-        game.B.posX = c.posXB;
+        timeUpOnTrone(c.orientation, c.posXA, c.posXB);
         platform.holdKey(key::space);
         platform.holdKey(key::rightShift);
         int passes = 0;
