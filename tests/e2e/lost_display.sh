@@ -67,6 +67,13 @@ start_on_xvfb() {
     read -r -t 10 number <&7 || fail "Xvfb did not start"
     exec 7>&-
     export DISPLAY=":$number"
+    # The server has said it is ready; make sure a client really gets in
+    # before the game is started on it.
+    for _ in $(seq 50); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on :$number takes no client"
     SDL_VIDEODRIVER=x11 "$game" >"$work/log" 2>&1 &
     pid=$!
     window=""
