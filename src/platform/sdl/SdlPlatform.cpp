@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -117,7 +116,7 @@ public:
         const Image* img = canvas_.image(handle);
         if (!img || img->width == 0) return;
         if (img->width > maxIconSide || img->height > maxIconSide) {
-            warnings_.cannotLoad(pathOf_[handle], "a window icon may be at most " + std::to_string(maxIconSide) + "x" +
+            warnings_.cannotLoad(canvas_.pathOf(handle), "a window icon may be at most " + std::to_string(maxIconSide) + "x" +
                                                       std::to_string(maxIconSide) + " pixels");
             return;
         }
@@ -143,11 +142,7 @@ public:
     void setPaletteEntry(int index, int r, int g, int b) override { canvas_.setPaletteEntry(index, r, g, b); }
     int nearestColourIndex(int r, int g, int b) override { return canvas_.nearestColourIndex(r, g, b); }
     void setClearColour(ImageHandle image, int index) override { canvas_.setClearColour(image, index); }
-    ImageHandle loadImage(std::string_view path) override {
-        const ImageHandle handle = canvas_.loadImage(path);
-        pathOf_.try_emplace(handle, path);
-        return noteLoaded(handle);
-    }
+    ImageHandle loadImage(std::string_view path) override { return noteLoaded(canvas_.loadImage(path)); }
     ImageHandle loadImageWithPalette(std::string_view path) override { return noteLoaded(canvas_.loadImageWithPalette(path)); }
     void drawImage(ImageHandle image, int x, int y) override { canvas_.drawImage(image, x, y); }
     void drawImageStretched(ImageHandle image) override { canvas_.drawImageStretched(image); }
@@ -210,7 +205,6 @@ private:
     ImageHandle newestHandle_ = 0;
     bool pictureDecoded_ = false;
     Warnings& warnings_;
-    std::map<ImageHandle, std::string> pathOf_;   // for the lines about a picture
     SharedInput& input_;
     WindowMail& mail_;
     SdlSound& sound_;
