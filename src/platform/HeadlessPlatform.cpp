@@ -1,13 +1,13 @@
 #include "platform/HeadlessPlatform.h"
 
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <utility>
 
 #include "platform/ImageFile.h"
 #include "platform/RateLimiter.h"
+#include "platform/TypedKeys.h"
 
 namespace korvell {
 
@@ -37,7 +37,7 @@ struct HeadlessPlatform::Impl {
     std::set<int> held;
     std::map<int, long> pressed;
     long presses = 0;
-    std::deque<std::string> typed;
+    TypedKeys typed;
     std::array<int, 4> sticks{128, 128, 128, 128};
     std::array<bool, 4> buttons{};
 
@@ -111,12 +111,7 @@ void HeadlessPlatform::drawLine(int x1, int y1, int x2, int y2) { impl_->canvas.
 
 bool HeadlessPlatform::isKeyHeld(int code) { return impl_->held.contains(code) || impl_->pressed.contains(code); }
 
-std::string HeadlessPlatform::readKey() {
-    if (impl_->typed.empty()) return "";
-    std::string entry = impl_->typed.front();
-    impl_->typed.pop_front();
-    return entry;
-}
+std::string HeadlessPlatform::readKey() { return impl_->typed.take(); }
 
 void HeadlessPlatform::waitForKey() {
     if (!impl_->waitForPress(WaitKind::forKey, onWait)) throw UnansweredWait{};
@@ -192,13 +187,13 @@ void HeadlessPlatform::releaseAllKeys() {
 }
 
 void HeadlessPlatform::typeKey(const std::string& entry) {
-    impl_->typed.push_back(entry);
+    impl_->typed.push(entry);
     ++impl_->presses;
 }
 
 void HeadlessPlatform::pressKey(int code, const std::string& entry) {
     impl_->pressed[code] = ++impl_->presses;
-    impl_->typed.push_back(entry);
+    impl_->typed.push(entry);
 }
 
 void HeadlessPlatform::setStick(int axis, int value) {

@@ -10,7 +10,7 @@ void SharedInput::keyDown(int code, const std::string& entry) {
     {
         Lock lock(mutex_);
         if (code != 0) held_.insert(code);
-        if (!entry.empty()) typed_.push_back(entry);
+        if (!entry.empty()) typed_.push(entry);
         ++presses_;
     }
     changed_.notify_all();
@@ -48,10 +48,7 @@ bool SharedInput::isKeyHeld(int code) {
 
 std::string SharedInput::readKey() {
     Lock lock(mutex_);
-    if (typed_.empty()) return "";
-    std::string entry = std::move(typed_.front());
-    typed_.pop_front();
-    return entry;
+    return typed_.take();
 }
 
 void SharedInput::emptyTypedKeys() {

@@ -6,10 +6,11 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
+
+#include "platform/TypedKeys.h"
 
 namespace korvell {
 
@@ -55,7 +56,7 @@ private:
     std::condition_variable changed_;
     bool closed_ = false;
     std::multiset<int> held_;   // a code once per key down (1 and keypad 1 are both '1')
-    std::deque<std::string> typed_;
+    TypedKeys typed_;
     std::uint64_t presses_ = 0;
     std::array<int, 4> sticks_{128, 128, 128, 128};
     bool button1_ = false, button3_ = false;

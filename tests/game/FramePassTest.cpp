@@ -4,6 +4,7 @@
 
 #include "LoopFixture.h"
 #include "game/Vocabulary.h"
+#include "platform/TypedKeys.h"
 
 namespace korvell::looptest {
 namespace {
@@ -195,6 +196,19 @@ TEST_F(FramePass, OneTypedKeyIsLookedAtPerPass) {
     platform.typeKey("\x1b");
     EXPECT_EQ(pass(), Entry::FramePass);
     EXPECT_EQ(pass(), Entry::MainMenu);
+}
+
+// A flood of keys (a key held down on a fast repeat, a stuck key) never
+// holds Escape back: the buffer keeps only its newest keys, so the round is
+// left within as many passes as the buffer holds.
+TEST_F(FramePass, EscapeAfterAFloodOfKeysActsWithinAFewPasses) {
+    startSolo();
+    for (int i = 0; i < 2000; ++i) platform.typeKey("l");
+    platform.typeKey("\x1b");
+    int taken = 1;
+    while (pass() == Entry::FramePass) ++taken;
+    EXPECT_EQ(current, Entry::MainMenu);
+    EXPECT_EQ(taken, static_cast<int>(TypedKeys::capacity));
 }
 
 TEST_F(FramePass, KeysTypedOnTheMenusNeverReachTheFight) {

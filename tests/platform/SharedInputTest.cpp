@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
+#include "platform/HeadlessPlatform.h"
 #include "platform/SharedInput.h"
 
 namespace korvell {
@@ -51,6 +54,34 @@ TEST(SharedInput, AWaitEndsAtANewKeyWhichIsThenHeld) {
     EXPECT_EQ(input.readKey(), "x");
     EXPECT_EQ(input.readKey(), "2");
     EXPECT_EQ(input.readKey(), "");
+}
+
+// The window's buffer and the headless one hold the same few keys: past
+// that, the oldest give way, and what is read is the newest keys in the
+// order they were typed.
+TEST(TypedKeyBuffer, KeepsItsNewestKeysOnBothPlatformsWhenFlooded) {
+    SharedInput window;
+    HeadlessPlatform headless{""};
+    struct Buffer {
+        const char* name;
+        std::function<void(const std::string&)> type;
+        std::function<std::string()> read;
+    };
+    const Buffer buffers[] = {
+        {"window", [&](const std::string& e) { window.keyDown(0, e); }, [&] { return window.readKey(); }},
+        {"headless", [&](const std::string& e) { headless.typeKey(e); }, [&] { return headless.readKey(); }},
+    };
+    constexpr int flood = 20000, kept = static_cast<int>(TypedKeys::capacity);
+    for (const Buffer& b : buffers) {
+        SCOPED_TRACE(b.name);
+        for (int i = 0; i < flood; ++i) b.type(std::to_string(i));
+        b.type("\x1b");
+        for (int i = flood - kept + 1; i < flood; ++i) ASSERT_EQ(b.read(), std::to_string(i));
+        EXPECT_EQ(b.read(), "\x1b");
+        EXPECT_EQ(b.read(), "");
+        b.type("a");   // and it goes on as before once read
+        EXPECT_EQ(b.read(), "a");
+    }
 }
 
 TEST(SharedInput, WaitSecondsEndsEarlyOnAKeyButASleepDoesNot) {
