@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/ImageFile.h"
+#include "platform/SoundFile.h"
 
 namespace korvell {
 namespace {
@@ -86,11 +86,19 @@ SdlSound::~SdlSound() {
     Mix_Quit();
 }
 
-bool SdlSound::readable(const std::string& file, std::string_view path) {
+// The file checked for its use, ready for the decoder; nothing, and one line
+// naming it, when it cannot be read or is refused.
+SDL_RWops* SdlSound::checked(std::string_view path, SoundUse use) {
     std::string why;
-    if (isRegularFile(file, why)) return true;
+    if (SoundFile file = openSoundFile(assetRoot_ + "/" + std::string(path), use, why)) {
+        if (SDL_RWops* opened = SDL_RWFromFP(file.get(), SDL_TRUE)) {
+            file.release();
+            return opened;
+        }
+        why = SDL_GetError();
+    }
     warnings_.cannotLoad(std::string(path), why);
-    return false;
+    return nullptr;
 }
 
 // Effects are short: decoded once, played from memory.
@@ -99,9 +107,8 @@ Mix_Chunk* SdlSound::decoded(std::string_view path) {
     auto found = effects_.find(path);
     if (found != effects_.end()) return found->second;
     Mix_Chunk* chunk = nullptr;
-    const std::string file = assetRoot_ + "/" + std::string(path);
-    if (readable(file, path)) {
-        if (SDL_RWops* opened = SDL_RWFromFile(file.c_str(), "rb")) chunk = Mix_LoadWAV_RW(opened, 1);
+    if (SDL_RWops* file = checked(path, SoundUse::decodedWhole)) {
+        chunk = Mix_LoadWAV_RW(file, 1);
         if (!chunk) warnings_.cannotLoad(std::string(path), SDL_GetError());
     }
     effects_.emplace(path, chunk);
@@ -114,9 +121,8 @@ Mix_Music* SdlSound::streamed(std::string_view path) {
     auto found = themes_.find(path);
     if (found != themes_.end()) return found->second;
     Mix_Music* music = nullptr;
-    const std::string file = assetRoot_ + "/" + std::string(path);
-    if (readable(file, path)) {
-        music = Mix_LoadMUS(file.c_str());
+    if (SDL_RWops* file = checked(path, SoundUse::streamed)) {
+        music = Mix_LoadMUS_RW(file, 1);
         if (!music) warnings_.cannotLoad(std::string(path), SDL_GetError());
     }
     themes_.emplace(path, music);

@@ -3,7 +3,10 @@
 // own, and the effects, decoded once and kept by path, as one effect stream
 // where each new effect cuts off the one playing. A stopped theme and a cut
 // effect fade out over a few milliseconds instead of stopping dead, which
-// would click. Without an audio device everything here is silent.
+// would click. Every file is checked before the decoder sees it (size,
+// format, length: SoundFile.h); one that fails, or that the decoder refuses,
+// is one line naming it and then silence. Without an audio device
+// everything here is silent.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SoundFile.h"
 #include "platform/Warnings.h"
 
 namespace korvell {
@@ -49,7 +53,7 @@ public:
 private:
     Mix_Chunk* decoded(std::string_view path);
     Mix_Music* streamed(std::string_view path);
-    bool readable(const std::string& file, std::string_view path);
+    SDL_RWops* checked(std::string_view path, SoundUse use);
     static Uint32 haltFadedTheme(Uint32 interval, void* self);
 
     std::string assetRoot_;

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
+#include "platform/Fixtures.h"
+#include "platform/SoundFixtures.h"
 #include "platform/Warnings.h"
 #include "platform/sdl/SdlSound.h"
 
@@ -79,6 +82,46 @@ TEST(SdlSound, ThemeAndEffectsStartStopAndCutOneAnother) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("korvell: cannot load KORVELL/sound/no-such-theme.ogg: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// Sounds that once crashed or froze the game, in place of the game's own:
+// each is refused before the decoder sees it with one line naming it, plays
+// as silence, and the sounds beside it play as before.
+TEST(SdlSound, OversizedAndOverlongSoundsAreRefusedOnceEachAndPlayAsSilence) {
+    if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    namespace fs = std::filesystem;
+    const fs::path sounds = fs::path(KORVELL_ASSET_ROOT) / "KORVELL" / "sound";
+    const fixtures::Bytes theme = fixtures::readBytes(sounds / "theme.ogg");
+    fixtures::TempFolder root;
+    fs::create_directories(root.path() / "KORVELL" / "sound");
+    const auto write = [&](const std::string& name, const fixtures::Bytes& bytes, std::uintmax_t sparseSize = 0) {
+        const std::string file = root.file("KORVELL/sound/" + name);
+        fixtures::writeBytes(file, bytes);
+        if (sparseSize) fs::resize_file(file, sparseSize);
+    };
+    write("nothing.ogg", fixtures::wavHeader(1100u << 20, 44100, 2), 44 + (1100u << 20));    // 1.1 GiB of silence on disk
+    write("rien.wav", fixtures::wavHeader(3000u << 20, 44100, 2));                          // 3 GiB declared, none there
+    write("epee.ogg", fixtures::chained(fixtures::readBytes(sounds / "epee.ogg"), 40));      // a short file that plays long
+    write("theme.ogg", fixtures::Bytes(theme.begin(), theme.begin() + 8192), 64u << 20);     // its start, then zeros
+    write("tombe.ogg", fixtures::withDamagedCodebook(fixtures::readBytes(sounds / "cling.ogg")));  // decoding it on would crash
+    fs::copy_file(sounds / "cling.ogg", root.path() / "KORVELL" / "sound" / "cling.ogg");
+
+    Warnings warnings;
+    ::testing::internal::CaptureStderr();
+    {
+        SdlSound sound(root.path().string(), warnings);
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(sound.open("KORVELL/sound/theme.ogg"), 0);
+            for (const char* effect : {"nothing.ogg", "rien.wav", "epee.ogg", "tombe.ogg", "cling.ogg"}) {
+                sound.play(std::string("KORVELL/sound/") + effect);
+            }
+        }
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
+    for (const char* refused : {"theme.ogg: a file of", "nothing.ogg: a file of", "rien.wav: declares", "epee.ogg: holds", "tombe.ogg: damaged"}) {
+        EXPECT_NE(said.find(std::string("korvell: cannot load KORVELL/sound/") + refused), std::string::npos) << refused << "\n" << said;
+    }
 }
 
 }  // namespace
