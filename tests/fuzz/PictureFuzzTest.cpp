@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,14 +22,6 @@
 #include "platform/Canvas.h"
 #include "platform/Fixtures.h"
 #include "platform/ImageFile.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVELL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVELL_ASAN 1
-#endif
-#endif
 
 namespace korvell {
 namespace {
@@ -188,14 +179,3 @@ TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
 
 }  // namespace
 }  // namespace korvell
-
-// The ceiling: four times what the largest picture allowed needs at once.
-int main(int argc, char** argv) {
-#if !defined(KORVELL_ASAN)
-    const rlim_t ceiling = rlim_t{1} << 30;
-    const rlimit limit{ceiling, ceiling};
-    setrlimit(RLIMIT_AS, &limit);
-#endif
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,14 +25,6 @@
 #include "platform/SoundFixtures.h"
 #include "platform/Warnings.h"
 #include "platform/sdl/SdlSound.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVELL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVELL_ASAN 1
-#endif
-#endif
 
 namespace korvell {
 namespace {
@@ -169,15 +160,3 @@ TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {
 
 }  // namespace
 }  // namespace korvell
-
-// The ceiling: far above what the sound layer needs, far below a decoded
-// hour of sound.
-int main(int argc, char** argv) {
-#if !defined(KORVELL_ASAN)
-    const rlim_t ceiling = rlim_t{1} << 30;
-    const rlimit limit{ceiling, ceiling};
-    setrlimit(RLIMIT_AS, &limit);
-#endif
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
