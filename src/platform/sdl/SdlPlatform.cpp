@@ -31,6 +31,7 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/XErrors.h"
+#include "platform/sdl/XWindowSize.h"
 
 namespace korvell {
 namespace {
@@ -285,7 +286,8 @@ private:
     // Full screen: the window first covers the whole display itself, so the
     // page fills it even where no window manager takes the full-screen
     // request; the request then lets a window manager put it above its
-    // panels. Windowed: a 320x200 window with its frame again.
+    // panels. Windowed: a 320x200 window with its frame again, or whatever
+    // size the window manager keeps it at.
     void setFullScreen(bool on) {
         if (on) {
             SDL_Rect display{0, 0, screenWidth, screenHeight};
@@ -299,9 +301,22 @@ private:
             SDL_SetWindowBordered(window_, SDL_TRUE);
             SDL_RestoreWindow(window_);
             SDL_SetWindowSize(window_, screenWidth, screenHeight);
+            takeRealSize();
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         redraw_ = true;
+    }
+
+    // SDL takes the size it asked for as the window's own. A window manager
+    // that refuses the request leaves the window as it was, so no news of a
+    // new size ever comes, and the renderer would draw on a 320x200 corner of
+    // a larger window. SDL is told the size the display reports instead
+    // (asking X for the size the window already has changes nothing there).
+    void takeRealSize() {
+        const std::optional<WindowSize> real = xWindowSize(window_);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (real && (real->width != width || real->height != height)) SDL_SetWindowSize(window_, real->width, real->height);
     }
 
     // The page at the largest whole scale that fits what the renderer really
