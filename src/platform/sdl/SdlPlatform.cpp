@@ -25,6 +25,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/PageFit.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RateLimiter.h"
 #include "platform/SharedInput.h"
 #include "platform/Warnings.h"
@@ -344,17 +345,6 @@ private:
     bool redraw_ = true;
 };
 
-// The program's own folder: the asset paths are relative to it.
-std::string programFolder() {
-    std::string folder;
-    if (char* base = SDL_GetBasePath()) {
-        folder = base;
-        SDL_free(base);
-    }
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 // Handles one event; false when the window was closed.
 bool handle(const SDL_Event& event, SharedInput& input, Pads& pads, Window& window, WindowMail& mail) {
     if (handleInputEvent(event, input, pads)) return true;
@@ -402,6 +392,14 @@ std::optional<std::string> noDisplay() {
 }  // namespace
 
 int SdlPlatform::run(const std::function<void(Platform&)>& game) {
+    // The asset paths are relative to the program's folder; without it there
+    // is nothing to read them from.
+    std::string noFolder;
+    const std::optional<std::string> root = programFolder(noFolder);
+    if (!root) {
+        std::fprintf(stderr, "korvell: cannot find the program's folder: %s\n", noFolder.c_str());
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "korvell: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -413,7 +411,6 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
     }
     int status = 0;
     {
-        const std::string root = programFolder();
         Warnings warnings;
         SharedInput input;
         WindowMail mail;
@@ -424,9 +421,9 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
             return 1;
         }
         endCleanlyOnXErrors();
-        SdlSound sound(root, warnings);
+        SdlSound sound(*root, warnings);
         Pads pads;
-        GamePlatform platform(root, warnings, input, mail, sound);
+        GamePlatform platform(*root, warnings, input, mail, sound);
 
         std::mutex doneMutex;
         std::condition_variable doneChanged;
