@@ -1,7 +1,6 @@
 #include "platform/HeadlessPlatform.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -10,13 +9,6 @@
 #include "platform/TypedKeys.h"
 
 namespace korvell {
-
-std::string programFolder(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) exe = std::filesystem::absolute(argv0);
-    return exe.parent_path().string();
-}
 
 struct HeadlessPlatform::Impl {
     explicit Impl(std::string root) : canvas(std::move(root), warnings) {}

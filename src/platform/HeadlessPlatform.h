@@ -15,10 +15,6 @@
 
 namespace korvell {
 
-// The folder of the running program, which holds the KORVELL tree beside it:
-// where the tools that run the game headless find the assets.
-std::string programFolder(const char* argv0);
-
 // Thrown by endProgram, so a test or tool sees the program end without the
 // process exiting.
 struct ProgramEnded {

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Full screen and back in the real program under Xvfb, once with no window
-# manager and once under a window manager that maximises every window
-# (matchbox): through the display options, the page fills the screen at the
-# largest whole scale that fits, centred, with black bars only around it; back
-# in windowed mode it fills its window at the largest whole scale again, which
-# without a window manager is a 320x200 window at 1:1.
+# manager, once under a window manager that maximises every window (matchbox)
+# and once under one that keeps every window as large as the screen and
+# refuses the 320x200 of windowed mode (matchbox without title bars): through
+# the display options, the page fills the screen at the largest whole scale
+# that fits, centred, with black bars only around it; back in windowed mode it
+# fills its window, at the size the X server reports for it, at the largest
+# whole scale again, with nothing of the full-screen page left anywhere.
+# Without a window manager that is a 320x200 window at 1:1.
 # Usage: full_screen.sh <korvell> <korvell_replay>, from the build folder.
 set -euo pipefail
 
 game=$(realpath "$1")
 replay=$(realpath "$2")
 
-# One run per set-up, each on an X server of its own: SCREEN and WM ("" for none).
+# One run per set-up, each on an X server of its own: SCREEN, then the window
+# manager's command line ("none" for none).
 if [[ -z "${KORVELL_E2E_SETUP:-}" ]]; then
     command -v matchbox-window-manager >/dev/null || { echo "FAIL: matchbox-window-manager is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
-    for setup in "1920x1080 none" "1280x1024 matchbox-window-manager"; do
+    for setup in "1920x1080 none" "1280x1024 matchbox-window-manager" "1280x800 matchbox-window-manager -use_titlebar no"; do
         read -r screen wm <<<"$setup"
         echo "=== $screen, window manager: $wm"
         xvfb-run -a -s "-screen 0 ${screen}x24" env KORVELL_E2E_SETUP="$setup" bash "$0" "$@"
@@ -102,7 +106,7 @@ window_fills() {
 }
 
 if [[ "$wm" != none ]]; then
-    "$wm" >/dev/null 2>&1 &
+    $wm >/dev/null 2>&1 &  # unquoted: the command and its arguments
     wm_pid=$!
     sleep 0.5
 fi

@@ -7,7 +7,7 @@
 
 #include "Replay.h"
 #include "Script.h"
-#include "platform/HeadlessPlatform.h"
+#include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv) {
     using namespace korvell::replay;
@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
         std::cerr << argv[1] << " line " << error->line << ": " << error->what << "\n" << usage << "\n";
         return 2;
     }
-    Replay replay(std::get<std::vector<Command>>(std::move(parsed)), korvell::programFolder(argv[0]));
+    std::string why;
+    const auto folder = korvell::programFolder(why);
+    if (!folder) {
+        std::cerr << "korvell_replay: cannot find the program's folder: " << why << "\n";
+        return 2;
+    }
+    Replay replay(std::get<std::vector<Command>>(std::move(parsed)), *folder);
     return replay.run();
 }

@@ -24,6 +24,7 @@
 #include "game/NewGame.h"
 #include "game/RoundFlow.h"
 #include "platform/HeadlessPlatform.h"
+#include "platform/ProgramFolder.h"
 
 namespace korvell {
 namespace {
@@ -197,8 +198,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: korvell_soak [PASSES [SEED]]\n");
         return 2;
     }
+    std::string why;
+    const auto folder = korvell::programFolder(why);
+    if (!folder) {
+        std::fprintf(stderr, "korvell_soak: cannot find the program's folder: %s\n", why.c_str());
+        return 2;
+    }
     const auto start = std::chrono::steady_clock::now();
-    korvell::Soak soak(korvell::programFolder(argv[0]), seed);
+    korvell::Soak soak(*folder, seed);
     if (!soak.run(passes)) return 1;
     soak.report(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;

@@ -25,12 +25,14 @@
 
 #include "platform/Canvas.h"
 #include "platform/PageFit.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RateLimiter.h"
 #include "platform/SharedInput.h"
 #include "platform/Warnings.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/XErrors.h"
+#include "platform/sdl/XWindowSize.h"
 
 namespace korvell {
 namespace {
@@ -285,7 +287,8 @@ private:
     // Full screen: the window first covers the whole display itself, so the
     // page fills it even where no window manager takes the full-screen
     // request; the request then lets a window manager put it above its
-    // panels. Windowed: a 320x200 window with its frame again.
+    // panels. Windowed: a 320x200 window with its frame again, or whatever
+    // size the window manager keeps it at.
     void setFullScreen(bool on) {
         if (on) {
             SDL_Rect display{0, 0, screenWidth, screenHeight};
@@ -299,9 +302,22 @@ private:
             SDL_SetWindowBordered(window_, SDL_TRUE);
             SDL_RestoreWindow(window_);
             SDL_SetWindowSize(window_, screenWidth, screenHeight);
+            takeRealSize();
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         redraw_ = true;
+    }
+
+    // SDL takes the size it asked for as the window's own. A window manager
+    // that refuses the request leaves the window as it was, so no news of a
+    // new size ever comes, and the renderer would draw on a 320x200 corner of
+    // a larger window. SDL is told the size the display reports instead
+    // (asking X for the size the window already has changes nothing there).
+    void takeRealSize() {
+        const std::optional<WindowSize> real = xWindowSize(window_);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (real && (real->width != width || real->height != height)) SDL_SetWindowSize(window_, real->width, real->height);
     }
 
     // The page at the largest whole scale that fits what the renderer really
@@ -328,17 +344,6 @@ private:
     std::unique_ptr<PageSnapshot> shown_ = std::make_unique<PageSnapshot>();
     bool redraw_ = true;
 };
-
-// The program's own folder: the asset paths are relative to it.
-std::string programFolder() {
-    std::string folder;
-    if (char* base = SDL_GetBasePath()) {
-        folder = base;
-        SDL_free(base);
-    }
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
 
 // Handles one event; false when the window was closed.
 bool handle(const SDL_Event& event, SharedInput& input, Pads& pads, Window& window, WindowMail& mail) {
@@ -387,6 +392,14 @@ std::optional<std::string> noDisplay() {
 }  // namespace
 
 int SdlPlatform::run(const std::function<void(Platform&)>& game) {
+    // The asset paths are relative to the program's folder; without it there
+    // is nothing to read them from.
+    std::string noFolder;
+    const std::optional<std::string> root = programFolder(noFolder);
+    if (!root) {
+        std::fprintf(stderr, "korvell: cannot find the program's folder: %s\n", noFolder.c_str());
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "korvell: cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -398,7 +411,6 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
     }
     int status = 0;
     {
-        const std::string root = programFolder();
         Warnings warnings;
         SharedInput input;
         WindowMail mail;
@@ -409,9 +421,9 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
             return 1;
         }
         endCleanlyOnXErrors();
-        SdlSound sound(root, warnings);
+        SdlSound sound(*root, warnings);
         Pads pads;
-        GamePlatform platform(root, warnings, input, mail, sound);
+        GamePlatform platform(*root, warnings, input, mail, sound);
 
         std::mutex doneMutex;
         std::condition_variable doneChanged;

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The game and the replay tool read their assets from their own folder, never
+# from the current one, when started by a relative path from another folder
+# that holds a planted KORVELL/menu/plok.gif (no picture at all):
+#   from a folder of ordinary depth, the game shows its own splash (SDL's dummy
+#   video driver saves each frame it shows) and the tool draws it too, neither
+#   saying that a file cannot be loaded;
+#   from a folder whose path is longer than the longest path the system names
+#   (PATH_MAX), which no file can be opened by, each says so in one line of its
+#   own and ends with a non-zero status, having read nothing.
+# Usage: program_folder.sh <korvell> <korvell_replay>, from the build folder.
+set -euo pipefail
+
+game=$(realpath "$1")
+replay=$(realpath "$2")
+assets=$(dirname "$game")/KORVELL
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -f "$work/log" ]] && sed 's/^/    /' "$work/log" >&2
+    exit 1
+}
+# Both asked for by name: no display and no sound card needed.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+now() { echo "${EPOCHREALTIME/./}"; }
+# poll SECONDS COMMAND...: runs the command until it succeeds; fails after SECONDS.
+poll() {
+    local until=$(($(now) + $1 * 1000000))
+    shift
+    until "$@"; do
+        (($(now) < until)) || return 1
+        sleep 0.1
+    done
+}
+
+# The splash page, as the tool draws it from the build folder.
+printf '%s\n' "boot" "shot $work/splash.png" >"$work/splash.replay"
+"$replay" "$work/splash.replay" >"$work/log" 2>&1 || fail "reference splash"
+
+# --- the folders ------------------------------------------------------------------------------
+# Built one 200-byte name at a time by relative steps, as no path over PATH_MAX
+# can be given to mkdir or cd whole. The current folder of every start is 11
+# names deep; beside the planted picture it holds a program folder of
+# ordinary depth ("near"), and 10 names further down a folder over PATH_MAX.
+name=$(printf 'k%.0s' {1..200})
+descend() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        mkdir "$name"
+        cd "$name"
+    done
+}
+# Hard links of the two programs and their asset tree, copies across file systems.
+install_here() {
+    local program
+    for program in "$game" "$replay"; do
+        ln "$program" . 2>/dev/null || cp "$program" .
+    done
+    cp -rl "$assets" . 2>/dev/null || { rm -rf KORVELL && cp -r "$assets" .; }
+}
+deep=""
+for ((i = 0; i < 10; i++)); do deep+="$name/"; done
+
+cd "$work"
+descend 11
+mkdir -p KORVELL/menu
+echo "planted here: not a picture" >KORVELL/menu/plok.gif
+mkdir near
+(cd near && install_here)
+(descend 10 && install_here)
+path_max=$(getconf PATH_MAX /)
+((${#PWD} + ${#deep} > path_max)) || fail "the deep folder is not over PATH_MAX ($path_max)"
+((${#PWD} + 5 < path_max)) || fail "the near folder is over PATH_MAX ($path_max)"
+
+# --- from a folder of ordinary depth ----------------------------------------------------------
+
+# A frame the dummy driver saved that shows the splash.
+splash_shown() {
+    local frame
+    for frame in SDL_window*.bmp; do
+        [[ -f "$frame" ]] || continue
+        [[ "$(compare -metric AE "$frame" "$work/splash.png" null: 2>&1)" == 0 ]] && return 0
+    done
+    return 1
+}
+SDL_VIDEO_DUMMY_SAVE_FRAMES=1 near/korvell >"$work/log" 2>&1 &
+pid=$!
+poll 10 splash_shown || fail "near: the game never showed its splash"
+# SDL takes a terminate signal as the window closing: the game ends by itself.
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+((status == 0)) || fail "near: the game ended with status $status"
+! grep -q "cannot load" "$work/log" || fail "near: the game could not load a file"
+rm -f SDL_window*.bmp
+echo "ok: the game started from another folder shows its own splash"
+
+printf '%s\n' "boot" "shot $work/near.png" >"$work/near.replay"
+near/korvell_replay "$work/near.replay" >"$work/log" 2>&1 || fail "near: the tool failed"
+! grep -q "cannot load" "$work/log" || fail "near: the tool could not load a file"
+[[ "$(compare -metric AE "$work/near.png" "$work/splash.png" null: 2>&1)" == 0 ]] || fail "near: the tool drew another splash"
+echo "ok: the tool started from another folder draws its own splash"
+
+# --- from a folder over PATH_MAX --------------------------------------------------------------
+
+# ends_with_one_line NAME PROGRAM ARGUMENTS...: the program ends within five
+# seconds with a non-zero status, having said exactly one line, that it cannot
+# find its folder.
+ends_with_one_line() {
+    local name=$1
+    shift
+    "$@" >"$work/log" 2>&1 &
+    pid=$!
+    local tenths=0
+    while kill -0 "$pid" 2>/dev/null; do
+        ((tenths++ < 50)) || fail "$name: still running after 5 s"
+        sleep 0.1
+    done
+    local status=0
+    wait "$pid" || status=$?
+    pid=""
+    ((status != 0)) || fail "$name: ended with status 0"
+    (($(wc -l <"$work/log") == 1)) || fail "$name: $(wc -l <"$work/log") lines instead of one"
+    grep -q "^korvell[a-z_]*: cannot find the program's folder: " "$work/log" || fail "$name: no line saying it cannot find its folder"
+    ! ls SDL_window*.bmp >/dev/null 2>&1 || fail "$name: a frame was shown"
+    echo "ok: $name (status $status): $(cat "$work/log")"
+}
+SDL_VIDEO_DUMMY_SAVE_FRAMES=1 ends_with_one_line "the game over PATH_MAX" "./${deep}korvell"
+ends_with_one_line "the tool over PATH_MAX" "./${deep}korvell_replay" "$work/near.replay"
+echo "PASS"
