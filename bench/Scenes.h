@@ -1,9 +1,9 @@
 #pragma once
 // Four rounds that keep going for as long as anyone likes, for measuring one
 // pass of the frame loop (logic and drawing, on the headless platform with its
-// real page): an idle round, a busy two-player fight, the sorcerer round with
-// its fireballs, and a solo round ended by a beheading, with the head, the
-// gnome and the blood on the screen.
+// real page): an idle round, a busy two-player fight in which both players go
+// through every move, the sorcerer round with its fireballs, and a solo round
+// ended by a beheading, with the head, the gnome and the blood on the screen.
 
 #include <algorithm>
 #include <array>
@@ -44,6 +44,12 @@ private:
     std::size_t heldCount_ = 0;
 };
 
+// Where a player's hands are in a scene's list of key holds.
+struct HoldCursor {
+    std::size_t index = 0;
+    long heldFor = 0;
+};
+
 class Scene {
 public:
     // Sets the round up and runs it until it is under way.
@@ -73,6 +79,7 @@ private:
     long passCount_ = 0;
     long passesLeft_ = 0;
     long length_ = 0;
+    std::array<HoldCursor, 2> hands_{};   // the busy fight's players one and two
     GameRecords start_;
 };
 

@@ -1,43 +1,72 @@
 #!/usr/bin/env bash
 # The real program beside the least an SDL2 program must do to show a 320x200
 # 8-bit page at 100 ticks a second (bare-sdl-loop.cpp: a palette conversion,
-# a streaming texture and vsync), both on one Xvfb display at the same time.
-# The game is taken to a two-player round on "plaine" (space, space, 2, 1) and
-# left idle there; over the same SECONDS each process's CPU time (utime +
-# stime, /proc/PID/stat) and resident memory (VmRSS) are read, and the game's
-# figures given as multiples of the bare loop's. RUNS rounds of this, then the
-# medians: the machine may be busy, so one run means little.
+# a streaming texture and vsync), both on one Xvfb display at the same time,
+# in two scenes:
+#  - idle: a two-player round on "plaine" (space, space, 2, 1), left alone;
+#  - fight: the same round with both players' keys held and changed every
+#    0.4 s, round a fixed list of walks, jumps, crouches, rolls, guards and
+#    attacks (player one I J K L and Space, player two the arrows and right
+#    Shift), so the fighters walk into each other and trade blows.
+# Before measuring, the game's window must show the round: the band of stage
+# between the HUD and the fighters as the replay tool draws it headless for
+# the same keys. After the fight, a score must have moved: blows landed.
+# Over the same SECONDS each process's CPU time (utime + stime,
+# /proc/PID/stat) is read, and at their end its resident memory (VmRSS) and
+# its peak resident memory (VmHWM, /proc/PID/status); the game's figures are
+# also given as multiples of the bare loop's. RUNS rounds of both scenes,
+# then the medians: the machine may be busy, so one run means little.
 #
 # Usage: tools/measure_against_bare_loop.sh [GAME] [BARE_LOOP_SOURCE] [SECONDS] [RUNS]
-#   GAME              the game executable, with its KORVELL folder beside it (build/korvell)
+#   GAME              the game executable, with its KORVELL folder and
+#                     korvell_replay beside it (build/korvell)
 #   BARE_LOOP_SOURCE  the reference loop's source (../shared/tools/bare-sdl-loop.cpp)
 #   SECONDS, RUNS     30 and 3
 set -euo pipefail
 
 default_seconds=30 default_runs=3
 source "$(dirname "$0")/measure_setup.sh"
+replay=$(dirname "$game")/korvell_replay
+[[ -x "$replay" ]] || { echo "no replay tool at $replay" >&2; exit 2; }
 
 work=$(mktemp -d)
-game_pid="" bare_pid=""
+game_pid="" bare_pid="" held="" keep_work=""
 stop() {
+    # shellcheck disable=SC2086
+    if [[ -n "$held" ]]; then xdotool keyup $held 2>/dev/null || true; fi
     [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null || true
     [[ -n "$bare_pid" ]] && kill "$bare_pid" 2>/dev/null && wait "$bare_pid" 2>/dev/null || true
-    game_pid="" bare_pid=""
+    game_pid="" bare_pid="" held=""
 }
-trap 'stop; rm -rf "$work"' EXIT
+trap 'stop; [[ -n "$keep_work" ]] || rm -rf "$work"' EXIT
+# fail MESSAGE...: ends the measuring, keeping the pictures for a look.
+fail() {
+    keep_work=1
+    echo "$*" >&2
+    exit 1
+}
 
 # The reference, built as its top comment says.
 # shellcheck disable=SC2046
 g++ -O2 -o "$work/bare-sdl-loop" "$bare_source" $(pkg-config --cflags --libs sdl2)
 
+# The round's first page, drawn headless for the same keys.
+printf '%s\n' boot "press space" "press space" "press 2" "press 1" "run 1" "shot $work/round.png" >"$work/round.replay"
+"$replay" "$work/round.replay" >"$work/replay.log" 2>&1 || fail "replay of the round: $(cat "$work/replay.log")"
+# Regions of the page: the stage between the HUD and the fighters (rows 7 to
+# 11), drawn once at the round set-up; the two score fields (row 6).
+stage_band=320x40+0+48
+scores=(40x8+96+40 40x8+184+40)
+
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 ticks_per_second=$(getconf CLK_TCK)
+now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+memory_kb() { awk -v field="$2:" '$1 == field {print $2}' "/proc/$1/status"; }
 window_of() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
 wait_for_window() {
     local name=$1 window=""
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         window=$(window_of "$name") || true
         [[ -n "$window" ]] && { echo "$window"; return 0; }
         sleep 0.1
@@ -53,8 +82,54 @@ press() {
 }
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-printf '%-4s %10s %10s %7s %10s %10s %7s\n' run "game cpu%" "bare cpu%" "cpu x" "game kB" "bare kB" "rss x"
-for run in $(seq "$runs"); do
+# shot NAME: the game window's picture, brought to the page's 320x200 pixels.
+shot() {
+    import -window "$window" "$work/$1-window.png" 2>/dev/null &&
+        convert "$work/$1-window.png" -sample '320x200!' "$work/$1.png"
+}
+# differing NAME REGION: how many pixels of the region differ from the round's first page.
+differing() {
+    local out
+    out=$(compare -metric AE "$work/$1.png[$2]" "$work/round.png[$2]" null: 2>&1 >/dev/null) || true
+    [[ "$out" =~ ^[0-9]+$ ]] && echo "$out" || echo 64000
+}
+round_on_screen() { shot screen && (($(differing screen "$stage_band") == 0)); }
+scores_moved() {
+    shot screen || return 1
+    (($(differing screen "${scores[0]}") + $(differing screen "${scores[1]}") > 0))
+}
+
+# The fight's hands: player one's keys, then player two's, for one step each,
+# round and round. Player two faces left: Left walks it in.
+fight_steps=(
+    "l:Left" "l space:Left Shift_R" "i:Up" "i space:Down" "k:Down Shift_R" "k space:Left"
+    "k l:Up Right" "l:Up Right Shift_R" "k l space:Left" "i j:Down Left" "i j space:Up Shift_R"
+    "l:Up Left" "i l:Up Left Shift_R" "i l space:Down Left Shift_R" "l:Left" "k j:Down Right"
+    "k j space:Down Right Shift_R" "l:Left" "j:Right" "j space:Right Shift_R"
+)
+step_seconds=0.4
+# hold KEYS: lets go of the keys held and holds these ("" for none).
+hold() {
+    # shellcheck disable=SC2086
+    if [[ -n "$held" ]]; then xdotool keyup $held; fi
+    held=$1
+    # shellcheck disable=SC2086
+    if [[ -n "$held" ]]; then xdotool keydown $held; fi
+}
+# fight_for SECONDS: both players at the keys until the time is up.
+fight_for() {
+    local until=$(($(now) + $1 * 1000000)) step=0 keys
+    while (($(now) < until)); do
+        keys=${fight_steps[step++ % ${#fight_steps[@]}]}
+        hold "${keys%%:*} ${keys#*:}"
+        sleep "$step_seconds"
+    done
+    hold ""
+}
+
+# measure SCENE RUN: one run of a scene, its line appended to $work/SCENE.
+measure() {
+    local scene=$1 run=$2
     "$game" >"$work/game.log" 2>&1 &
     game_pid=$!
     window=$(wait_for_window "^GRULM VANTH KORVELL\$")
@@ -65,19 +140,46 @@ for run in $(seq "$runs"); do
     press space   # the title
     press 2       # two players
     press 1       # "plaine"
+    for _ in $(seq 50); do
+        round_on_screen && break
+        sleep 0.2
+    done
+    round_on_screen || fail "$scene, run $run: the round is not on the screen" \
+        "($(differing screen "$stage_band") pixels of the stage differ from the replay's; pictures in $work)"
     "$work/bare-sdl-loop" $((seconds + 10)) >"$work/bare.log" 2>&1 &
     bare_pid=$!
     xdotool windowmove "$(wait_for_window '^bare$')" 400 40
+    xdotool windowfocus "$window" 2>/dev/null || true   # the keys go to the game
     sleep 2
-    game_before=$(cpu_ticks "$game_pid") bare_before=$(cpu_ticks "$bare_pid")
-    sleep "$seconds"
-    game_after=$(cpu_ticks "$game_pid") bare_after=$(cpu_ticks "$bare_pid")
-    game_rss=$(rss_kb "$game_pid") bare_rss=$(rss_kb "$bare_pid")
+    local start game_before bare_before game_after bare_after elapsed
+    start=$(now) game_before=$(cpu_ticks "$game_pid") bare_before=$(cpu_ticks "$bare_pid")
+    if [[ "$scene" == fight ]]; then fight_for "$seconds"; else sleep "$seconds"; fi
+    game_after=$(cpu_ticks "$game_pid") bare_after=$(cpu_ticks "$bare_pid") elapsed=$(($(now) - start))
+    local game_rss game_hwm bare_rss bare_hwm
+    game_rss=$(memory_kb "$game_pid" VmRSS) game_hwm=$(memory_kb "$game_pid" VmHWM)
+    bare_rss=$(memory_kb "$bare_pid" VmRSS) bare_hwm=$(memory_kb "$bare_pid" VmHWM)
+    if [[ "$scene" == fight ]]; then
+        scores_moved || fail "fight, run $run: no score moved, so no blow landed: the keys did not reach the game (pictures in $work)"
+    fi
     stop
-    awk -v r="$run" -v s="$seconds" -v t="$ticks_per_second" -v g=$((game_after - game_before)) -v b=$((bare_after - bare_before)) \
-        -v gr="$game_rss" -v br="$bare_rss" 'BEGIN {
-            gc = 100 * g / t / s; bc = 100 * b / t / s
-            printf "%-4s %10.2f %10.2f %7.3f %10d %10d %7.3f\n", r, gc, bc, (b > 0 ? g / b : 0), gr, br, gr / br
-        }' | tee -a "$work/runs"
+    awk -v s="$scene" -v r="$run" -v e="$elapsed" -v t="$ticks_per_second" \
+        -v g=$((game_after - game_before)) -v b=$((bare_after - bare_before)) \
+        -v gr="$game_rss" -v gh="$game_hwm" -v br="$bare_rss" -v bh="$bare_hwm" 'BEGIN {
+            gc = 100 * g / t / (e / 1e6); bc = 100 * b / t / (e / 1e6)
+            printf "%-6s %3s %9.2f %9.2f %6.3f %9d %9d %9d %9d %6.3f %6.3f\n",
+                   s, r, gc, bc, (b > 0 ? g / b : 0), gr, gh, br, bh, gr / br, gh / bh
+        }' | tee -a "$work/$scene"
+}
+
+printf '%-6s %3s %9s %9s %6s %9s %9s %9s %9s %6s %6s\n' scene run "game cpu%" "bare cpu%" "cpu x" \
+    "game RSS" "game HWM" "bare RSS" "bare HWM" "RSS x" "HWM x"
+for run in $(seq "$runs"); do
+    for scene in idle fight; do measure "$scene" "$run"; done
 done
-echo "median over $runs runs of $seconds s: CPU $(awk '{print $4}' "$work/runs" | median)x, memory $(awk '{print $7}' "$work/runs" | median)x the bare loop"
+echo "medians over $runs runs of $seconds s (memory in kB):"
+column() { awk -v c="$2" '{print $c}' "$work/$1" | median; }
+for scene in idle fight; do
+    printf '  %-6s game CPU %s%% (%sx the bare loop), RSS %s (%sx), peak %s (%sx); bare loop CPU %s%%, RSS %s, peak %s\n' \
+        "$scene" "$(column "$scene" 3)" "$(column "$scene" 5)" "$(column "$scene" 6)" "$(column "$scene" 10)" \
+        "$(column "$scene" 7)" "$(column "$scene" 11)" "$(column "$scene" 4)" "$(column "$scene" 8)" "$(column "$scene" 9)"
+done

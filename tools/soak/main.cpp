@@ -2,7 +2,14 @@
 // many passes as asked, and checks the game after every pass:
 //   every fighter's column inside the stage, energies 0 to 12, scores
 //   non-negative multiples of 10, every state a known word, and every round
-//   ended (set up again, or the game finished) within a bound.
+//   ended (set up again, or the game finished) within a bound;
+//   after a pass that ran the spacing step, both fighters inside the columns
+//   it holds them to (6 to 31 in play, 1 to 39 while a scripted walk runs),
+//   the gnome's drag of a body a column past them being the one move that
+//   comes after it;
+//   every blow the hit tests let through settled by the pass's end: a hit or
+//   a knock-down costs the victim one energy point, a beheading none; the
+//   forward roll's trip and a block that holds cost nothing.
 // It cycles through solo games begun at each guardian, the sorcerer round,
 // and two-player matches on both stage pairs. The first fault ends the run
 // with status 1 and a line saying what, where and with which seed.
@@ -15,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +46,53 @@ constexpr int maxEnergy = 12;
 constexpr long roundBound = 30000;
 // Each game is played this long before the next one is begun.
 constexpr long gameSlice = 40000;
+
+// The columns the spacing step holds both fighters to: the play area, or the
+// whole screen while a scripted walk carries a fighter in or out. The walks
+// in (the entrance walk, the sorcerer round's walk in from the left) only
+// happen in "normal"; the exit walks widen the limits in either orientation.
+struct Columns {
+    int low, high;
+};
+constexpr Columns playColumns{6, 31};
+constexpr Columns walkColumns{1, 39};
+
+Columns columnsInForce(const Game& game) {
+    bool walking = game.A.exitWalk == Flag::oui || game.B.exitWalk == Flag::oui;
+    if (game.round.orientation != Orientation::inverse) {
+        walking = walking || game.round.entranceWalk == Flag::oui || game.A.enterFromLeft == Flag::oui;
+    }
+    return walking ? walkColumns : playColumns;
+}
+
+// A blow the hit test on `victim` has just let through: the reaction word it
+// named, with what the reaction's handler will read.
+struct Blow {
+    Who victim;
+    State reaction;
+    State attacker;
+    int energy;   // the victim's, before the reaction's handler runs
+};
+
+bool isReaction(State s) {
+    switch (s) {
+        case State::touche: case State::toucheR: case State::tombe: case State::tombeR:
+        case State::clingD: case State::clingH: return true;
+        default: return false;
+    }
+}
+
+bool isBlock(State s) { return s == State::clingD || s == State::clingH; }
+
+bool isHeldGuard(State s) {
+    return s == State::protegeH || s == State::protegeHR || s == State::protegeD || s == State::protegeDR;
+}
+
+// A knock-down by the forward roll is the trip, which the fall gives back.
+bool isTrip(const Blow& blow) {
+    return (blow.reaction == State::tombe || blow.reaction == State::tombeR) &&
+           (blow.attacker == State::rouladeAV || blow.attacker == State::rouladeAVR);
+}
 
 const std::vector<int> keys{'i', 'j', 'k', 'l', key::space, 'v',
                             key::up, key::down, key::left, key::right, key::rightShift};
@@ -106,8 +161,10 @@ public:
 
     void report(double seconds) const {
         std::printf("%ld passes (seed %u): %ld games, %ld rounds, longest round %ld passes, columns %d..%d, "
-                    "%.1f s, no fault\n",
-                    passCount_, seed_, games_, rounds_, longestRound_, lowestSeen_, highestSeen_, seconds);
+                    "limits checked after %ld passes, %ld blows settled (%ld hits and knock-downs, %ld blocks, "
+                    "%ld trips), %.1f s, no fault\n",
+                    passCount_, seed_, games_, rounds_, longestRound_, lowestSeen_, highestSeen_, limitPasses_,
+                    hits_ + blocks_ + trips_, hits_, blocks_, trips_, seconds);
     }
 
 private:
@@ -120,6 +177,7 @@ private:
     int keysLeft_ = 0;
     int lowestSeen_ = 99, highestSeen_ = -99;
     bool finished_ = false;
+    long limitPasses_ = 0, hits_ = 0, blocks_ = 0, trips_ = 0;
 
     // A random handful of keys held for 1 to 60 passes.
     void newHands() {
@@ -135,12 +193,28 @@ private:
         finished_ = false;
     }
 
+    // One pass, stage by stage, noting the limits the spacing step applied
+    // (if it ran: a handler's jump to the drawing and the gnome's phase skip
+    // it) and the blows the hit tests let through.
     bool onePass() {
+        std::optional<Columns> limits;
+        std::array<std::optional<Blow>, 2> blows;
         Entry e = Entry::FramePass;
         do {
-            e = runEntry(game_, e);
+            const Entry at = e;
+            if (at == Entry::FighterSpacing) limits = columnsInForce(game_);
+            e = runEntry(game_, at);
+            if (at == Entry::FighterAHitTests && e == Entry::FighterAStateDispatch) blows[0] = blowOn(Who::A);
+            if (at == Entry::FighterBBladeHitTest && e == Entry::FighterBStateDispatch) blows[1] = blowOn(Who::B);
         } while (e > Entry::FramePass);
         ++passCount_;
+        for (const auto& blow : blows) {
+            if (blow && !settled(*blow)) return false;
+        }
+        if (limits) {
+            ++limitPasses_;
+            if (!withinLimits(game_.A, *limits, "A") || !withinLimits(game_.B, *limits, "B")) return false;
+        }
         const long length = passCount_ - roundStart_;
         longestRound_ = std::max(longestRound_, length);
         if (e == Entry::RoundSetup) {
@@ -169,6 +243,48 @@ private:
         if (f.state == State::unset || index >= wordCount<State>())
             return fault(who + " in state number " + std::to_string(index), f.state);
         return true;
+    }
+
+    // The victim's reaction, if the hit test named one (the fireball test,
+    // in the same place in the sorcerer round, names none of these).
+    std::optional<Blow> blowOn(Who victim) const {
+        const Fighter& v = game_.fighter(victim);
+        if (!isReaction(v.state)) return std::nullopt;
+        return Blow{victim, v.state, game_.fighter(otherOf(victim)).state, v.energy};
+    }
+
+    // What the blow has cost by the end of the pass.
+    bool settled(const Blow& blow) {
+        const Fighter& v = game_.fighter(blow.victim);
+        const std::string what = std::string(text(blow.reaction)) + " on fighter " +
+                                 (blow.victim == Who::A ? "A" : "B") + " (attacker in " +
+                                 std::string(text(blow.attacker)) + ", energy " + std::to_string(blow.energy) +
+                                 " -> " + std::to_string(v.energy) + ")";
+        if (isBlock(blow.reaction) && isHeldGuard(v.state)) {
+            ++blocks_;
+            return v.energy == blow.energy || fault("a block that held cost energy: " + what, v.state);
+        }
+        if (isTrip(blow)) {
+            ++trips_;
+            return v.energy == blow.energy || fault("the roll's trip cost energy: " + what, v.state);
+        }
+        // A hit, a knock-down or a block the blow broke.
+        ++hits_;
+        if (isBeheaded(v.state)) {
+            return v.energy == blow.energy || fault("a beheading cost energy: " + what, v.state);
+        }
+        return v.energy == blow.energy - 1 ||
+               fault("a blow that landed did not cost one energy point: " + what, v.state);
+    }
+
+    // The gnome drags a body one column further right after the spacing step.
+    bool withinLimits(const Fighter& f, Columns limits, const char* name) {
+        const bool dragged = game_.gnome.postRoundActive == Flag::oui && isDead(f.state);
+        const int high = limits.high + (dragged ? 1 : 0);
+        if (f.posX >= limits.low && f.posX <= high) return true;
+        return fault(std::string("fighter ") + name + " at column " + std::to_string(f.posX) + " outside " +
+                         std::to_string(limits.low) + ".." + std::to_string(high) + " after the spacing step",
+                     f.state);
     }
 
     bool checkScore(int score, const char* name) {
