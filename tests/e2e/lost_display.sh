@@ -61,7 +61,9 @@ ends_with_one_line "X asked for, none there" 3 "cannot open a window: "
 # start_on_xvfb: a fresh X server and the game in a window on it.
 start_on_xvfb() {
     exec 7<> <(:)
-    Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: by default the server starts itself over when its last client
+    # leaves (the probe below), and refuses connections while it does.
+    Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     local number=""
     read -r -t 10 number <&7 || fail "Xvfb did not start"

@@ -128,10 +128,14 @@ ends_with_one_line() {
     wait "$pid" || status=$?
     pid=""
     ((status != 0)) || fail "$name: ended with status 0"
-    (($(wc -l <"$work/log") == 1)) || fail "$name: $(wc -l <"$work/log") lines instead of one"
-    grep -q "^korvell[a-z_]*: cannot find the program's folder: " "$work/log" || fail "$name: no line saying it cannot find its folder"
+    # The program's own lines: a sanitizer build adds a warning of its own
+    # ("==PID==...") about the same long name.
+    local own
+    own=$(grep -v '^==' "$work/log" || true)
+    (($(grep -c . <<<"$own") == 1)) || fail "$name: $(grep -c . <<<"$own") lines instead of one"
+    grep -q "^korvell[a-z_]*: cannot find the program's folder: " <<<"$own" || fail "$name: no line saying it cannot find its folder"
     ! ls SDL_window*.bmp >/dev/null 2>&1 || fail "$name: a frame was shown"
-    echo "ok: $name (status $status): $(cat "$work/log")"
+    echo "ok: $name (status $status): $own"
 }
 SDL_VIDEO_DUMMY_SAVE_FRAMES=1 ends_with_one_line "the game over PATH_MAX" "./${deep}korvell"
 ends_with_one_line "the tool over PATH_MAX" "./${deep}korvell_replay" "$work/near.replay"
