@@ -45,16 +45,7 @@ fail() {
     exit 1
 }
 
-now() { echo "${EPOCHREALTIME/./}"; }
-# poll SECONDS COMMAND...: runs the command until it succeeds; fails after SECONDS.
-poll() {
-    local until=$(($(now) + $1 * 1000000))
-    shift
-    until "$@"; do
-        (($(now) < until)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 press() {
     xdotool keydown "$1"
     sleep 0.1

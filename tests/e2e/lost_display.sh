@@ -23,20 +23,14 @@ fail() {
     exit 1
 }
 export SDL_AUDIODRIVER=dummy
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 # ends_with_one_line NAME SECONDS TEXT: the game (started as $pid) ends within
 # SECONDS with a non-zero status, having said exactly one line of its own,
 # which holds TEXT.
 ends_with_one_line() {
-    local name=$1 seconds=$2 text=$3 tenths=0
-    while kill -0 "$pid" 2>/dev/null; do
-        ((tenths++ < seconds * 10)) || fail "$name: still running after $seconds s"
-        sleep 0.1
-    done
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    ((status != 0)) || fail "$name: ended with status 0"
+    local name=$1 seconds=$2 text=$3 status
+    ended_badly "$name" "$seconds"
     local own
     own=$(grep -c '^korvell: ' "$work/log" || true)
     ((own == 1)) || fail "$name: $own lines of its own instead of one"

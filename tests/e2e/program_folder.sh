@@ -29,16 +29,7 @@ fail() {
 # Both asked for by name: no display and no sound card needed.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-now() { echo "${EPOCHREALTIME/./}"; }
-# poll SECONDS COMMAND...: runs the command until it succeeds; fails after SECONDS.
-poll() {
-    local until=$(($(now) + $1 * 1000000))
-    shift
-    until "$@"; do
-        (($(now) < until)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 # The splash page, as the tool draws it from the build folder.
 printf '%s\n' "boot" "shot $work/splash.png" >"$work/splash.replay"
@@ -115,19 +106,11 @@ echo "ok: the tool started from another folder draws its own splash"
 # seconds with a non-zero status, having said exactly one line, that it cannot
 # find its folder.
 ends_with_one_line() {
-    local name=$1
+    local name=$1 status
     shift
     "$@" >"$work/log" 2>&1 &
     pid=$!
-    local tenths=0
-    while kill -0 "$pid" 2>/dev/null; do
-        ((tenths++ < 50)) || fail "$name: still running after 5 s"
-        sleep 0.1
-    done
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    ((status != 0)) || fail "$name: ended with status 0"
+    ended_badly "$name" 5
     # The program's own lines: a sanitizer build adds a warning of its own
     # ("==PID==...") about the same long name.
     local own

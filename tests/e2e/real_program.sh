@@ -53,18 +53,7 @@ fail() {
 }
 step() { echo "--- $*"; }
 
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
-
-# poll SECONDS COMMAND...: runs the command until it succeeds; fails after SECONDS.
-poll() {
-    local seconds=$1
-    shift
-    local until=$(($(now) + seconds * 1000000))
-    until "$@"; do
-        (($(now) < until)) || return 1
-        sleep 0.05
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 # --- the headless pages to compare with ------------------------------------------------------
 
