@@ -47,8 +47,8 @@ std::string tooLong(double seconds, SoundUse use, const char* how) {
            std::to_string(secondsAllowed(use)) + " seconds " + (use == SoundUse::streamed ? "the theme" : "an effect") + " may last";
 }
 
-// A RIFF WAVE file: its format, and for an effect the length its data chunk
-// declares, read from the chunk headers alone.
+// A RIFF WAVE file: its format, and the length its data chunk declares, read
+// from the chunk headers alone.
 bool checkWav(std::FILE* file, std::uintmax_t size, SoundUse use, std::string& why) {
     std::optional<std::array<unsigned char, 16>> format;
     std::optional<std::uint32_t> dataBytes;

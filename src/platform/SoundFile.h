@@ -11,7 +11,7 @@
 namespace korvell {
 
 // The theme is streamed from its file as it plays; an effect is decoded
-// whole into memory before it plays, so its length is checked as well.
+// whole into memory before it plays. Each has a length of its own allowed.
 enum class SoundUse { streamed, decodedWhole };
 
 // Far above any sound the game has (the theme, the largest, is under half a

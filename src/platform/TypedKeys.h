@@ -37,8 +37,6 @@ public:
         count_ = 0;
     }
 
-    std::size_t size() const { return count_; }
-
 private:
     std::array<std::string, capacity> entries_{};
     std::size_t first_ = 0;

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,16 +26,7 @@ namespace korvell {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-Bytes readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using fixtures::Bytes;
 
 void put16le(Bytes& b, std::size_t at, int v) {
     b[at] = static_cast<unsigned char>(v & 0xff);
@@ -132,14 +122,14 @@ TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
     std::size_t variants = 0, refused = 0;
     for (std::size_t p = 0; p < pictures.size(); ++p) {
         SCOPED_TRACE(pictures[p].string());
-        const Bytes original = readAll(pictures[p]);
+        const Bytes original = fixtures::readBytes(pictures[p]);
         ASSERT_GT(original.size(), 64u);
         fixtures::TempFolder folder;
         Warnings warnings;
         Canvas canvas(folder.path().string(), warnings);
         const auto spoilt = variantsOf(original, pictures[p].extension() == ".gif", static_cast<unsigned>(p));
-        for (const Variant& v : spoilt) writeAll(folder.file(v.name), v.bytes);
-        writeAll(folder.file("whole"), original);
+        for (const Variant& v : spoilt) fixtures::writeBytes(folder.file(v.name), v.bytes);
+        fixtures::writeBytes(folder.file("whole"), original);
         const Image* whole = canvas.image(canvas.loadImage("whole"));
         ASSERT_TRUE(whole);
         const std::vector<std::uint8_t> wholeIndices = whole->indices;

@@ -1,5 +1,6 @@
 #pragma once
-// Small pictures written by the tests themselves, in a fresh temporary folder.
+// Small pictures written by the tests themselves, in a fresh temporary folder,
+// and whole files read and written as bytes.
 
 #include <gif_lib.h>
 #include <png.h>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeBytes(const std::string& file, const Bytes& bytes) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
 
 // A GIF of `width` x `height` palette indices over `palette` (up to 256
 // colours), with an optional transparent index.

@@ -30,6 +30,7 @@
 #include "game/Entry.h"
 #include "game/Game.h"
 #include "game/NewGame.h"
+#include "fighter/Side.h"
 #include "game/RoundFlow.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/ProgramFolder.h"
@@ -74,25 +75,17 @@ struct Blow {
     int energy;   // the victim's, before the reaction's handler runs
 };
 
-bool isReaction(State s) {
-    switch (s) {
-        case State::touche: case State::toucheR: case State::tombe: case State::tombeR:
-        case State::clingD: case State::clingH: return true;
-        default: return false;
-    }
-}
+// The plain word or its R twin.
+bool isEither(State s, State plain) { return s == plain || s == rTwin(plain); }
 
 bool isBlock(State s) { return s == State::clingD || s == State::clingH; }
 
-bool isHeldGuard(State s) {
-    return s == State::protegeH || s == State::protegeHR || s == State::protegeD || s == State::protegeDR;
-}
+bool isReaction(State s) { return isEither(s, State::touche) || isEither(s, State::tombe) || isBlock(s); }
+
+bool isHeldGuard(State s) { return isEither(s, State::protegeH) || isEither(s, State::protegeD); }
 
 // A knock-down by the forward roll is the trip, which the fall gives back.
-bool isTrip(const Blow& blow) {
-    return (blow.reaction == State::tombe || blow.reaction == State::tombeR) &&
-           (blow.attacker == State::rouladeAV || blow.attacker == State::rouladeAVR);
-}
+bool isTrip(const Blow& blow) { return isEither(blow.reaction, State::tombe) && isEither(blow.attacker, State::rouladeAV); }
 
 const std::vector<int> keys{'i', 'j', 'k', 'l', key::space, 'v',
                             key::up, key::down, key::left, key::right, key::rightShift};
