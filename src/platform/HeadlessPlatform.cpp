@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/AssetFile.h"
 #include "platform/ImageFile.h"
 #include "platform/RateLimiter.h"
 #include "platform/TypedKeys.h"
@@ -40,7 +41,8 @@ struct HeadlessPlatform::Impl {
     void checkSound(const std::string& path) {
         if (!soundsChecked.insert(path).second) return;
         std::string why;
-        if (!isRegularFile(canvas.filePath(path), why)) warnings.cannotLoad(path, why);
+        std::uintmax_t size = 0;
+        if (!openAssetFile(canvas.filePath(path), size, why)) warnings.cannotLoad(path, why);
     }
 
     void releasePressesBefore(long serial) {

@@ -3,7 +3,6 @@
 #include <gif_lib.h>
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -11,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include <sys/stat.h>
+#include "platform/AssetFile.h"
 
 namespace korvell {
 namespace {
@@ -195,26 +194,10 @@ std::optional<DecodedImage> decodePng(std::FILE* file, std::string& why) {
 
 }  // namespace
 
-bool isRegularFile(const std::string& file, std::string& why) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    if (S_ISREG(status.st_mode)) return true;
-    why = S_ISDIR(status.st_mode)    ? "a folder, not a file"
-          : S_ISFIFO(status.st_mode) ? "a pipe, not a regular file"
-                                     : "not a regular file";
-    return false;
-}
-
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why) {
-    if (!isRegularFile(file, why)) return std::nullopt;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "rb"), std::fclose);
-    if (!f) {
-        why = std::strerror(errno);
-        return std::nullopt;
-    }
+    std::uintmax_t size = 0;
+    AssetFile f = openAssetFile(file, size, why);
+    if (!f) return std::nullopt;
     unsigned char magic[4] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
     std::rewind(f.get());

@@ -35,10 +35,6 @@ constexpr int maxPictureSide = 4096;
 // or not a regular file (a FIFO or a device would make the read wait for ever).
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why);
 
-// Whether `file` is a regular file that can be read without waiting on a
-// writer; when it is not, `why` says what it is instead.
-bool isRegularFile(const std::string& file, std::string& why);
-
 // Writes the page, through its palette, as an RGB PNG.
 bool writePagePng(const std::string& file, const PageSnapshot& page);
 

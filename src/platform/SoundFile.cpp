@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/ImageFile.h"
+#include "platform/AssetFile.h"
 
 namespace korvell {
 namespace {
@@ -120,14 +120,9 @@ bool checkOggVorbis(std::FILE* file, SoundUse use, std::string& why) {
 
 SoundFile openSoundFile(const std::string& file, SoundUse use, std::string& why) {
     SoundFile none(nullptr, std::fclose);
-    if (!isRegularFile(file, why)) return none;
-    SoundFile opened(std::fopen(file.c_str(), "rb"), std::fclose);
-    struct stat status {};
-    if (!opened || ::fstat(::fileno(opened.get()), &status) != 0) {
-        why = std::strerror(errno);
-        return none;
-    }
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
+    std::uintmax_t size = 0;
+    SoundFile opened = openAssetFile(file, size, why);
+    if (!opened) return none;
     if (size > maxSoundFileBytes) {
         why = "a file of " + std::to_string(size) + " bytes, more than the " + std::to_string(maxSoundFileBytes) +
               " a sound may have";

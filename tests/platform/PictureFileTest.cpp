@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Fixtures.h"
@@ -191,6 +197,46 @@ TEST(PictureFile, PathsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     EXPECT_NE(said.find("cannot load pipe.gif: a pipe"), std::string::npos) << said;
     EXPECT_NE(said.find("cannot load pipe.ogg: a pipe"), std::string::npos) << said;
+}
+
+// A picture swapped for a pipe while it is being loaded: what is checked is
+// what was opened, so every load ends, with the picture or with "a pipe".
+// (Checked by name and then opened by name, a load now and then opened the
+// pipe and waited for a writer for ever.)
+TEST(PictureFile, AFileSwappedForAPipeWhileLoadingNeverBlocks) {
+    TempFolder folder;
+    ASSERT_TRUE(fixtures::writeGif(folder.file("picture"), 2, 2, {{0, 0, 0}, {255, 255, 255}}, {0, 1, 1, 0}));
+    ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    const std::string swapped = folder.file("swapped.gif");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done) {
+            for (const char* name : {"picture", "pipe"}) {
+                std::rename(folder.file(name).c_str(), swapped.c_str());
+                std::rename(swapped.c_str(), folder.file(name).c_str());
+            }
+        }
+    });
+    // Until the loads have met both often enough.
+    auto loads = std::async(std::launch::async, [&] {
+        int pictures = 0, pipes = 0;
+        for (int i = 0; i < 2000000 && (pictures < 20000 || pipes < 20000); ++i) {
+            std::string why;
+            if (decodeImageFile(swapped, why)) ++pictures;
+            if (why.find("pipe") != std::string::npos) ++pipes;
+        }
+        return std::min(pictures, pipes);
+    });
+    const bool ended = loads.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    done = true;
+    swapper.join();
+    if (!ended) {
+        // Lets the stuck load go: a writer at last.
+        const int writer = ::open(folder.file("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    EXPECT_TRUE(ended) << "a load waited on the pipe";
+    EXPECT_EQ(loads.get(), 20000);
 }
 
 }  // namespace
