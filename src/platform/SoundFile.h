@@ -1,10 +1,12 @@
 #pragma once
-// Sound files are checked before any decoder sees them, as pictures are: a
-// file too large, an effect too long, or a file that is neither Ogg Vorbis
-// nor WAV is refused with the reason, and the game plays silence for it.
+// The one reader of a sound file: the code that checks a sound is the code
+// that decodes it for playing, so no file can be read one way when checked
+// and another way when played. It turns an Ogg Vorbis or WAV file into
+// 16-bit samples, refusing with the reason whatever it does not read: too
+// large, a format it does not take, longer than its use allows, damaged.
+// No SDL here: the sound layer converts the samples to the mixer's format.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,22 +18,77 @@ enum class SoundUse { streamed, decodedWhole };
 
 // Far above any sound the game has (the theme, the largest, is under half a
 // megabyte and lasts 38 seconds; every effect lasts under two seconds), far
-// below trouble: the decoder looks through a whole Ogg file when it opens
-// it, and an effect takes about 176 KB a second once decoded.
+// below trouble.
 constexpr std::uintmax_t maxSoundFileBytes = std::uintmax_t{4} << 20;
 constexpr int maxEffectSeconds = 10;
 constexpr int maxThemeSeconds = 300;
+// Any recording fits; nothing slower than a telephone line, whose every
+// second of sound is a few bytes of file and a great deal of work to convert.
+constexpr int minSampleRate = 8000;
+constexpr int maxSampleRate = 192000;
+constexpr int maxChannels = 8;
 
-using SoundFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+class SoundReader {
+public:
+    // Opens `file` for `use` and reads its headers:
+    //   Ogg: one Vorbis stream (parts chained one after another allowed, all
+    //        of one sample format); nothing multiplexed beside it.
+    //   WAV: one "fmt " chunk before one "data" chunk; 8-, 16-, 24- or 32-bit
+    //        integer or 32- or 64-bit float samples; other chunks (loop
+    //        points among them) are passed over.
+    // Either of 1 to maxChannels channels at minSampleRate to maxSampleRate,
+    // and a file of at most maxSoundFileBytes. A sound to be streamed is
+    // also read through once here, so that whatever lies deep in it (a
+    // length over the limit, damage) is refused now rather than met while it
+    // plays. Returns the reader at the sound's start, or nothing with the
+    // reason in `why`.
+    static std::unique_ptr<SoundReader> open(const std::string& file, SoundUse use, std::string& why);
 
-// Opens `file` and checks it for `use`: a regular file of at most
-// maxSoundFileBytes, holding WAV or Ogg Vorbis sound of 1 to 8 channels at
-// up to 192 kHz, no longer than its use allows (maxEffectSeconds for an
-// effect, maxThemeSeconds for the theme). A WAV file is measured by what its
-// header declares; an Ogg Vorbis file by decoding it, which must reach its
-// end without a fault: a damaged stream can bring the decoder down when it
-// is asked to go on past the damage. Returns the file at its start, or
-// nothing with the reason in `why`.
-SoundFile openSoundFile(const std::string& file, SoundUse use, std::string& why);
+    virtual ~SoundReader() = default;
+    SoundReader(const SoundReader&) = delete;
+    SoundReader& operator=(const SoundReader&) = delete;
+
+    int channels() const { return channels_; }
+    int rate() const { return rate_; }
+
+    // Reads up to `frames` frames (a sample for each channel, interleaved,
+    // in the machine's byte order) into `into`. Returns the frames read, 0
+    // at the end of the sound, or -1 once the sound is refused: it runs past
+    // the length its use allows, or is damaged. After -1 it reads nothing
+    // more, ever, and `why` says what was wrong; a decoder asked to go on
+    // past damage can bring the program down.
+    long read(std::int16_t* into, long frames);
+    // Back to the start, to play the sound again.
+    bool rewind();
+
+    const std::string& why() const { return why_; }
+    // Every frame decoded since the file was opened, over all passes: what
+    // reading the sound has cost.
+    std::uint64_t framesDecoded() const { return framesDecoded_; }
+
+protected:
+    explicit SoundReader(SoundUse use) : use_(use) {}
+    SoundUse use() const { return use_; }
+    // The sample format its headers declare: the first sets it, within the
+    // limits; every later one (a chained part, the start again) must be the
+    // same. False, with the reason kept, otherwise.
+    bool setFormat(long channels, long rate);
+    // Refuses the sound for good; always false.
+    bool refuse(std::string why);
+    double secondsThisPass() const { return static_cast<double>(framesThisPass_) / rate_; }
+    // What the formats do: decode the next frames (0 at the end, -1 with
+    // `why_` set on damage) and go back to the start.
+    virtual long decode(std::int16_t* into, long frames) = 0;
+    virtual bool restart() = 0;
+
+private:
+    SoundUse use_;
+    int channels_ = 0;
+    int rate_ = 0;
+    std::uint64_t framesThisPass_ = 0;
+    std::uint64_t framesDecoded_ = 0;
+    bool refused_ = false;
+    std::string why_;
+};
 
 }  // namespace korvell

@@ -1,12 +1,15 @@
-// Sound files checked before the decoder sees them: every sound the game
-// has passes for its use, and a file too large, an effect too long (as
-// declared or as it decodes), a strange format or something that is not a
-// sound at all is refused with a reason that says which.
+// The one reader of sound files: every sound the game has reads through for
+// its use and plays again from its start; every sample format it takes reads
+// as the same samples; and whatever it does not read (too large, too long,
+// a strange or doubtful layout, damage) is refused with a reason that says
+// which, after which it reads nothing more.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Fixtures.h"
 #include "platform/SoundFile.h"
@@ -17,23 +20,42 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
+using fixtures::formatBody;
+using fixtures::riffChunk;
+using fixtures::riffWave;
 
 fs::path soundFolder() { return fs::path(KORVELL_ASSET_ROOT) / "KORVELL" / "sound"; }
 
-TEST(SoundFile, EverySoundOfTheGamePassesForItsUse) {
+std::vector<std::int16_t> readAll(SoundReader& sound) {
+    std::vector<std::int16_t> all, block(1024 * static_cast<std::size_t>(sound.channels()));
+    for (long n; (n = sound.read(block.data(), 1024)) > 0;) all.insert(all.end(), block.begin(), block.begin() + n * sound.channels());
+    return all;
+}
+
+TEST(SoundFile, EverySoundOfTheGameReadsThroughForItsUseAndAgainFromItsStart) {
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(soundFolder())) {
+        SCOPED_TRACE(entry.path().string());
         const bool theme = entry.path().filename() == "theme.ogg";
         std::string why;
-        SoundFile file = openSoundFile(entry.path().string(), theme ? SoundUse::streamed : SoundUse::decodedWhole, why);
-        ASSERT_TRUE(file) << entry.path() << ": " << why;
-        EXPECT_EQ(std::ftell(file.get()), 0) << "handed over at its start";
+        auto sound = SoundReader::open(entry.path().string(), theme ? SoundUse::streamed : SoundUse::decodedWhole, why);
+        ASSERT_TRUE(sound) << why;
+        const std::vector<std::int16_t> first = readAll(*sound);
+        EXPECT_GT(first.size(), 1000u);
+        EXPECT_EQ(sound->read(nullptr, 0), 0);
+        ASSERT_TRUE(sound->rewind()) << sound->why();
+        EXPECT_EQ(readAll(*sound), first);
+        EXPECT_EQ(sound->why(), "");
         ++checked;
     }
     EXPECT_GE(checked, 10);
 }
 
-TEST(SoundFile, RefusesWhatIsTooLargeTooLongOrNoSoundWithItsReason) {
+Bytes wav(const std::vector<Bytes>& chunks) { return riffWave(chunks); }
+Bytes plainFormat(int channels = 1, std::uint32_t rate = 44100, int bits = 16) { return riffChunk("fmt ", formatBody(1, channels, rate, bits)); }
+Bytes data(std::size_t bytes) { return riffChunk("data", Bytes(bytes, 0x10)); }
+
+TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
     const Bytes epee = fixtures::readBytes(soundFolder() / "epee.ogg");
     const Bytes theme = fixtures::readBytes(soundFolder() / "theme.ogg");
     const Bytes declaredHuge = fixtures::wavHeader(1100u << 20);
@@ -47,18 +69,31 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongOrNoSoundWithItsReason) {
     const Case cases[] = {
         {"1.1 GiB WAV on disk", [&] { return declaredHuge; }, 44 + (1100u << 20), SoundUse::decodedWhole, "a file of 1153433644 bytes, more than the 4194304"},
         {"1.1 GiB WAV declared", [&] { return declaredHuge; }, 0, SoundUse::decodedWhole, "declares 13078 seconds or more of sound"},
-        {"slow WAV", [] { Bytes b = fixtures::wavHeader(22050, 1); b.resize(44 + 22050); return b; }, 0, SoundUse::decodedWhole, "declares 11025 seconds"},
+        {"WAV of 1 Hz", [] { return wav({plainFormat(1, 1), data(300)}); }, 0, SoundUse::streamed, "declares 1 samples a second; a sound may have 8000 to 192000"},
         {"long chained effect", [&] { return fixtures::chained(epee, 40); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
         {"64 MiB theme", [&] { return Bytes(theme.begin(), theme.begin() + 8192); }, 64u << 20, SoundUse::streamed, "a file of 67108864 bytes"},
         {"damaged codebook", [] { return fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")); }, 0, SoundUse::streamed, "damaged: the sound cannot be decoded past 0 seconds"},
         {"overlong theme", [&] { return fixtures::chained(theme, 8); }, 0, SoundUse::streamed, "holds 301 seconds or more of sound, longer than the 300 seconds the theme may last"},
         {"effect too fast", [&] { return fixtures::withVorbisRate(epee, 0x7fffffff); }, 0, SoundUse::decodedWhole, "declares 2147483647 samples a second"},
         {"theme too fast", [&] { return fixtures::withVorbisRate(theme, 0x7fffffff); }, 0, SoundUse::streamed, "declares 2147483647 samples a second"},
-        {"WAV of 9 channels", [] { Bytes b = fixtures::wavHeader(18, 44100, 9); b.resize(62); return b; }, 0, SoundUse::decodedWhole, "declares 9 channels"},
+        {"WAV of 9 channels", [] { return wav({plainFormat(9), data(18)}); }, 0, SoundUse::decodedWhole, "declares 9 channels"},
         {"WAV cut in its header", [] { Bytes b = fixtures::wavHeader(100); b.resize(30); return b; }, 0, SoundUse::decodedWhole, "damaged or cut short"},
+        {"WAV cut in its data", [] { Bytes b = fixtures::wavHeader(1000); b.resize(54); return b; }, 0, SoundUse::decodedWhole, "cut short: its data is declared as 1000 bytes, and the file ends 10 bytes after its start"},
         {"Ogg cut in its header", [&] { return Bytes(epee.begin(), epee.begin() + 40); }, 0, SoundUse::streamed, "damaged or cut short"},
         {"a picture", [] { return Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}; }, 0, SoundUse::decodedWhole, "neither an Ogg Vorbis nor a WAV sound"},
         {"empty", [] { return Bytes{}; }, 0, SoundUse::streamed, "empty file"},
+        {"no samples", [] { return wav({plainFormat(), data(0)}); }, 0, SoundUse::decodedWhole, "holds no sound"},
+        // Layouts that another reader would read another way: one format
+        // for the length, another for the samples.
+        {"two formats, 8 kHz first", [] { return wav({plainFormat(1, 8000, 8), riffChunk("fmt ", formatBody(1, 8, 192000, 32)), data(4000000)}); }, 0, SoundUse::decodedWhole, "a WAV file with two formats"},
+        {"two formats, 100 Hz first", [] { return wav({plainFormat(1, 100, 8), riffChunk("fmt ", formatBody(1, 8, 192000, 32)), data(1217402)}); }, 0, SoundUse::decodedWhole, "declares 100 samples a second"},
+        {"a format after the data", [] { return wav({plainFormat(), data(100), plainFormat(2)}); }, 0, SoundUse::streamed, "its format after its data"},
+        {"data before the format", [] { return wav({data(100), plainFormat()}); }, 0, SoundUse::decodedWhole, "its data before its format"},
+        {"two data chunks", [] { return wav({plainFormat(), data(100), data(100)}); }, 0, SoundUse::decodedWhole, "two data chunks"},
+        {"frames declared too small", [] { return wav({riffChunk("fmt ", formatBody(1, 2, 44100, 16, 1)), data(100)}); }, 0, SoundUse::decodedWhole, "declaring frames of 1 bytes, where its 2 channels of 16 bits take 4"},
+        {"ADPCM", [] { return wav({riffChunk("fmt ", formatBody(2, 1, 44100, 4, 1)), data(100)}); }, 0, SoundUse::decodedWhole, "a WAV sound of format 2 with samples of 4 bits"},
+        {"Opus multiplexed in front", [&] { return fixtures::withOpusInFront(epee); }, 0, SoundUse::decodedWhole, "other streams multiplexed with its Vorbis sound"},
+        {"parts of two formats", [&] { Bytes b = epee; Bytes second = fixtures::chained(fixtures::withVorbisRate(epee, 22050), 1); b.insert(b.end(), second.begin(), second.end()); return b; }, 0, SoundUse::decodedWhole, "changes its sample format from one part to the next"},
     };
     fixtures::TempFolder folder;
     for (const Case& c : cases) {
@@ -67,10 +102,92 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongOrNoSoundWithItsReason) {
         fixtures::writeBytes(file, c.bytes());
         if (c.sparseSize) fs::resize_file(file, c.sparseSize);
         std::string why;
-        EXPECT_FALSE(openSoundFile(file, c.use, why));
+        auto sound = SoundReader::open(file, c.use, why);
+        // An effect is refused as it is read; the theme when it is opened.
+        if (sound) {
+            EXPECT_EQ(c.use, SoundUse::decodedWhole);
+            readAll(*sound);
+            why = sound->why();
+        }
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
         fs::remove(file);
     }
+}
+
+// The same six samples in every layout the reader takes, loop tables and
+// other chunks around them, read back exactly (8-bit samples keep the top
+// byte, floating-point ones are scaled by 32767).
+TEST(SoundFile, ReadsEverySampleFormatItTakesAsTheSameSamples) {
+    const std::vector<std::int16_t> samples{-32512, -256, 0, 256, 12288, 32512};
+    const auto encoded = [&](int bits, bool floating) {
+        Bytes b;
+        for (std::int16_t s : samples) {
+            if (floating && bits == 32) {
+                const auto v = std::bit_cast<std::uint32_t>(static_cast<float>(s / 32767.0));
+                for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+            } else if (floating) {
+                const auto v = std::bit_cast<std::uint64_t>(s / 32767.0);
+                for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+            } else if (bits == 8) {
+                b.push_back(static_cast<unsigned char>(s / 256 + 128));
+            } else {
+                for (int i = 0; i < bits / 8 - 2; ++i) b.push_back(0x5a);   // the low bytes a 16-bit sample leaves out
+                b.push_back(static_cast<unsigned char>(s & 0xff));
+                b.push_back(static_cast<unsigned char>((s >> 8) & 0xff));
+            }
+        }
+        return riffChunk("data", b);
+    };
+    Bytes loops(36, 0);
+    fixtures::putLe(loops, 28, 0x0aaaaaab, 4);   // loops declared; none held
+    const struct {
+        const char* name;
+        Bytes file;
+        int channels;
+    } cases[] = {
+        {"8-bit", wav({plainFormat(1, 8000, 8), encoded(8, false)}), 1},
+        {"16-bit stereo", wav({plainFormat(2, 44100, 16), encoded(16, false)}), 2},
+        {"24-bit", wav({plainFormat(1, 48000, 24), encoded(24, false)}), 1},
+        {"32-bit of 6 channels", wav({plainFormat(6, 96000, 32), encoded(32, false)}), 6},
+        {"32-bit float", wav({riffChunk("fmt ", formatBody(3, 1, 192000, 32)), encoded(32, true)}), 1},
+        {"64-bit float of 3 channels", wav({riffChunk("fmt ", formatBody(3, 3, 22050, 64)), encoded(64, true)}), 3},
+        {"extensible float", wav({riffChunk("fmt ", formatBody(0xfffe, 2, 44100, 32)), encoded(32, true)}), 2},
+        {"with a list, a loop table claiming 0x0aaaaaab loops, and an odd chunk at the end",
+         wav({riffChunk("LIST", Bytes(7, 'x')), plainFormat(1, 44100, 16), encoded(16, false), riffChunk("smpl", loops), riffChunk("junk", {}, 0xfffffff0u)}), 1},
+    };
+    fixtures::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeBytes(folder.file("sound.wav"), c.file);
+        for (SoundUse use : {SoundUse::decodedWhole, SoundUse::streamed}) {
+            std::string why;
+            auto sound = SoundReader::open(folder.file("sound.wav"), use, why);
+            ASSERT_TRUE(sound) << why;
+            EXPECT_EQ(sound->channels(), c.channels);
+            EXPECT_EQ(readAll(*sound), samples) << sound->why();
+        }
+    }
+}
+
+// Once the decoder has reported damage it is never asked to go on: on past
+// the damage, libvorbis can divide by zero.
+TEST(SoundFile, AfterDamageNothingMoreIsRead) {
+    fixtures::TempFolder folder;
+    fixtures::writeBytes(folder.file("damaged.ogg"), fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")));
+    std::string why;
+    auto sound = SoundReader::open(folder.file("damaged.ogg"), SoundUse::decodedWhole, why);
+    ASSERT_TRUE(sound) << why;
+    std::vector<std::int16_t> block(4096);
+    long n = 0;
+    while ((n = sound->read(block.data(), 1024)) > 0) {
+    }
+    EXPECT_EQ(n, -1);
+    const std::uint64_t decoded = sound->framesDecoded();
+    EXPECT_EQ(sound->read(block.data(), 1024), -1);
+    EXPECT_FALSE(sound->rewind());
+    EXPECT_EQ(sound->read(block.data(), 1024), -1);
+    EXPECT_EQ(sound->framesDecoded(), decoded);
+    EXPECT_NE(sound->why().find("damaged"), std::string::npos) << sound->why();
 }
 
 }  // namespace

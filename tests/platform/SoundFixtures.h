@@ -1,9 +1,12 @@
 #pragma once
-// Sound files spoilt on purpose: WAV headers declaring what the file does
-// not hold, Ogg files chained into long ones, and the page checksums an
-// Ogg file needs after its bytes were changed.
+// Sound files made and spoilt on purpose: WAV files chunk by chunk, headers
+// declaring what the file does not hold, Ogg files chained into long ones or
+// multiplexed with a stream of another kind, and the page checksums an Ogg
+// file needs after its bytes were changed.
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,54 @@ inline Bytes wavHeader(std::uint32_t dataBytes, std::uint32_t rate = 44100, int 
     putLe(b, 32, block, 2);
     putLe(b, 34, static_cast<std::uint32_t>(bits), 2);
     putLe(b, 40, dataBytes, 4);
+    return b;
+}
+
+// One RIFF chunk: its tag, the length it declares (its own by default) and
+// its bytes, padded to an even length.
+inline Bytes riffChunk(const std::string& tag, const Bytes& body, std::uint32_t declared = 0xffffffffu) {
+    Bytes b(tag.begin(), tag.end());
+    b.resize(8);
+    putLe(b, 4, declared == 0xffffffffu ? static_cast<std::uint32_t>(body.size()) : declared, 4);
+    b.insert(b.end(), body.begin(), body.end());
+    if (body.size() % 2) b.push_back(0);
+    return b;
+}
+
+// The body of a "fmt " chunk: plain samples (tag 1), floating-point ones
+// (3), or either behind the extensible tag (0xfffe) naming it as its
+// sub-format. The frame size is what the channels and bits take unless given.
+inline Bytes formatBody(int tag, int channels, std::uint32_t rate, int bits, int frameBytes = -1) {
+    const std::uint32_t frame = frameBytes >= 0 ? static_cast<std::uint32_t>(frameBytes) : static_cast<std::uint32_t>(channels * bits / 8);
+    const bool extensible = tag == 0xfffe;
+    Bytes b(extensible ? 40 : 16, 0);
+    putLe(b, 0, static_cast<std::uint32_t>(tag), 2);
+    putLe(b, 2, static_cast<std::uint32_t>(channels), 2);
+    putLe(b, 4, rate, 4);
+    putLe(b, 8, rate * frame, 4);
+    putLe(b, 12, frame, 2);
+    putLe(b, 14, static_cast<std::uint32_t>(bits), 2);
+    if (extensible) {
+        static constexpr unsigned char floatGuid[16] = {3, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71};
+        putLe(b, 16, 22, 2);
+        putLe(b, 18, static_cast<std::uint32_t>(bits), 2);
+        std::copy(std::begin(floatGuid), std::end(floatGuid), b.begin() + 24);
+    }
+    return b;
+}
+
+// A RIFF WAVE file of these chunks, in this order.
+inline Bytes riffWave(const std::vector<Bytes>& chunks) {
+    Bytes b{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    for (const Bytes& c : chunks) b.insert(b.end(), c.begin(), c.end());
+    putLe(b, 4, static_cast<std::uint32_t>(b.size() - 8), 4);
+    return b;
+}
+
+// 16-bit samples as a data chunk's bytes.
+inline Bytes pcm16(const std::vector<std::int16_t>& samples) {
+    Bytes b(samples.size() * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) putLe(b, 2 * i, static_cast<std::uint16_t>(samples[i]), 2);
     return b;
 }
 
@@ -90,6 +141,44 @@ inline Bytes chained(const Bytes& ogg, int times) {
         fixOggChecksums(part);
         out.insert(out.end(), part.begin(), part.end());
     }
+    return out;
+}
+
+// One Ogg page holding one whole packet (of under 64 KiB) of the stream
+// `serial`; its checksum is left for fixOggChecksums.
+inline Bytes oggPage(std::uint32_t serial, std::uint32_t sequence, const Bytes& packet, bool first) {
+    Bytes b{'O', 'g', 'g', 'S', 0, static_cast<unsigned char>(first ? 2 : 0)};
+    b.resize(26, 0);
+    putLe(b, 14, serial, 4);
+    putLe(b, 18, sequence, 4);
+    std::size_t left = packet.size();
+    b.push_back(static_cast<unsigned char>(left / 255 + 1));
+    for (; left >= 255; left -= 255) b.push_back(255);
+    b.push_back(static_cast<unsigned char>(left));
+    b.insert(b.end(), packet.begin(), packet.end());
+    return b;
+}
+
+// The Vorbis file with an Opus stream multiplexed in front of it: the Opus
+// stream begins first, and a page of it follows every Vorbis page. Its
+// packets are no real Opus sound, but a player that picks the first stream
+// would take it for one.
+inline Bytes withOpusInFront(const Bytes& vorbis, int opusPagesEach = 1) {
+    const std::uint32_t serial = 0x0b0e0f00;
+    const Bytes head{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 2, 0x38, 1, 0x80, 0xbb, 0, 0, 0, 0, 0};
+    const Bytes tags{'O', 'p', 'u', 's', 'T', 'a', 'g', 's', 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes out = oggPage(serial, 0, head, true);
+    std::uint32_t sequence = 1;
+    const std::vector<std::size_t> pages = oggPages(vorbis);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const std::size_t end = p + 1 < pages.size() ? pages[p + 1] : vorbis.size();
+        out.insert(out.end(), vorbis.begin() + static_cast<long>(pages[p]), vorbis.begin() + static_cast<long>(end));
+        for (int i = 0; i < opusPagesEach; ++i, ++sequence) {
+            const Bytes page = oggPage(serial, sequence, sequence == 1 ? tags : Bytes(200, 0xfc), false);
+            out.insert(out.end(), page.begin(), page.end());
+        }
+    }
+    fixOggChecksums(out);
     return out;
 }
 

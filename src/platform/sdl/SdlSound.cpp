@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/SoundFile.h"
-
 namespace korvell {
 namespace {
 
 // Long enough to take the click out of a cut, short enough to keep it a cut.
 constexpr int fadeMs = 5;
-// A faded sound is halted once the mixer has surely played the fade: it
+// A faded effect is halted once the mixer has surely played the fade: it
 // runs a buffer (23 ms) at a time.
-constexpr Uint32 haltAfterMs = 60;
+constexpr int haltAfterMs = 60;
 constexpr int bufferFrames = 1024;
 
 void effectFadeMix(int, void* stream, int bytes, void* fade) {
@@ -26,6 +24,12 @@ void effectFadeMix(int, void* stream, int bytes, void* fade) {
 }
 
 void effectFadeDone(int, void* fade) { static_cast<FadeOut*>(fade)->on = false; }
+
+long framesFitting(const std::array<std::int16_t, 4096>& block, const SoundReader& sound) {
+    return static_cast<long>(block.size()) / sound.channels();
+}
+
+int bytesOf(long frames, const SoundReader& sound) { return static_cast<int>(frames) * sound.channels() * 2; }
 
 }  // namespace
 
@@ -47,139 +51,166 @@ void FadeOut::apply(void* stream, int bytes, int channels) {
 }
 
 SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::move(assetRoot)), warnings_(warnings) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0 ||
-        Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
         warnings_.once(std::string("no sound: ") + SDL_GetError() + "; the game runs silently");
         return;
     }
-    Mix_Init(MIX_INIT_OGG);
     Mix_AllocateChannels(2);   // the effect stream: the newest effect and the one fading out
-    int frequency = 44100;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels_);
-    fadeFrames_ = std::max(1, frequency * fadeMs / 1000);
-    // The theme's fade is the last step of the mix: the effects are silent
-    // while the theme plays.
-    Mix_SetPostMix([](void* self, Uint8* stream, int bytes) {
-        auto* sound = static_cast<SdlSound*>(self);
-        sound->themeFade_.apply(stream, bytes, sound->channels_);
-    }, this);
+    Mix_QuerySpec(&frequency_, &format_, &channels_);
+    fadeFrames_ = std::max(1, frequency_ * fadeMs / 1000);
+    Mix_HookMusic([](void* self, Uint8* stream, int bytes) { static_cast<SdlSound*>(self)->mixTheme(stream, bytes); }, this);
     ready_ = true;
 }
 
 SdlSound::~SdlSound() {
     if (!ready_) return;
-    if (themeHalt_) SDL_RemoveTimer(themeHalt_);
-    // The timer thread may be halting the theme this very moment: taking
-    // the timers down waits for it, so it never finds this object gone.
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltMusic();
+    Mix_HookMusic(nullptr, nullptr);   // returns once the audio thread has left the hook
     Mix_HaltChannel(-1);
-    for (auto& [path, music] : themes_) {
-        if (music) Mix_FreeMusic(music);
+    for (auto& [path, effect] : effects_) {
+        if (effect) Mix_FreeChunk(effect->chunk);
     }
-    for (auto& [path, chunk] : effects_) {
-        if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [path, theme] : themes_) {
+        if (theme) SDL_FreeAudioStream(theme->converter);
     }
     Mix_CloseAudio();
-    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// The file checked for its use, ready for the decoder; nothing, and one line
+// The file read by the reader that will decode it; nothing, and one line
 // naming it, when it cannot be read or is refused.
-SDL_RWops* SdlSound::checked(std::string_view path, SoundUse use) {
+std::unique_ptr<SoundReader> SdlSound::reader(std::string_view path, SoundUse use) {
     std::string why;
-    if (SoundFile file = openSoundFile(assetRoot_ + "/" + std::string(path), use, why)) {
-        if (SDL_RWops* opened = SDL_RWFromFP(file.get(), SDL_TRUE)) {
-            file.release();
-            return opened;
-        }
-        why = SDL_GetError();
-    }
-    warnings_.cannotLoad(std::string(path), why);
-    return nullptr;
+    auto sound = SoundReader::open(assetRoot_ + "/" + std::string(path), use, why);
+    if (!sound) warnings_.cannotLoad(std::string(path), why);
+    return sound;
 }
 
-// Effects are short: decoded once, played from memory.
-Mix_Chunk* SdlSound::decoded(std::string_view path) {
-    if (!ready_) return nullptr;
-    auto found = effects_.find(path);
-    if (found != effects_.end()) return found->second;
-    Mix_Chunk* chunk = nullptr;
-    if (SDL_RWops* file = checked(path, SoundUse::decodedWhole)) {
-        chunk = Mix_LoadWAV_RW(file, 1);
-        if (!chunk) warnings_.cannotLoad(std::string(path), SDL_GetError());
-    }
-    effects_.emplace(path, chunk);
-    return chunk;
+// Turns the reader's samples into the mixer's: its rate, its channels.
+SDL_AudioStream* SdlSound::converter(const SoundReader& sound, std::string_view path) {
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels()), sound.rate(), format_,
+                                                 static_cast<Uint8>(channels_), frequency_);
+    if (!stream) warnings_.cannotLoad(std::string(path), SDL_GetError());
+    return stream;
 }
 
-// The theme is long: read from its file as it plays.
-Mix_Music* SdlSound::streamed(std::string_view path) {
+// Effects are short: decoded once, in the mixer's format, played from memory.
+const SdlSound::Effect* SdlSound::decoded(std::string_view path) {
     if (!ready_) return nullptr;
-    auto found = themes_.find(path);
-    if (found != themes_.end()) return found->second;
-    Mix_Music* music = nullptr;
-    if (SDL_RWops* file = checked(path, SoundUse::streamed)) {
-        music = Mix_LoadMUS_RW(file, 1);
-        if (!music) warnings_.cannotLoad(std::string(path), SDL_GetError());
+    if (auto found = effects_.find(path); found != effects_.end()) return found->second.get();
+    std::unique_ptr<Effect>& kept = effects_[std::string(path)];
+    std::unique_ptr<SoundReader> sound = reader(path, SoundUse::decodedWhole);
+    SDL_AudioStream* convert = sound ? converter(*sound, path) : nullptr;
+    if (!convert) return nullptr;
+    auto effect = std::make_unique<Effect>();
+    std::array<std::int16_t, 4096> block;
+    long frames = 0;
+    bool converted = true;
+    do {
+        frames = sound->read(block.data(), framesFitting(block, *sound));
+        converted = frames > 0 ? SDL_AudioStreamPut(convert, block.data(), bytesOf(frames, *sound)) == 0 : frames < 0 || SDL_AudioStreamFlush(convert) == 0;
+        const std::size_t at = effect->samples.size();
+        effect->samples.resize(at + static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(convert))));
+        SDL_AudioStreamGet(convert, effect->samples.data() + at, static_cast<int>(effect->samples.size() - at));
+    } while (frames > 0 && converted);
+    SDL_FreeAudioStream(convert);
+    if (frames < 0 || !converted) {
+        warnings_.cannotLoad(std::string(path), frames < 0 ? sound->why() : SDL_GetError());
+        return nullptr;
     }
-    themes_.emplace(path, music);
-    return music;
+    effect->chunk = Mix_QuickLoad_RAW(effect->samples.data(), static_cast<Uint32>(effect->samples.size()));
+    if (!effect->chunk) {
+        warnings_.cannotLoad(std::string(path), SDL_GetError());
+        return nullptr;
+    }
+    kept = std::move(effect);
+    return kept.get();
+}
+
+// The theme is long: read as it plays.
+SdlSound::Theme* SdlSound::streamed(std::string_view path) {
+    if (!ready_) return nullptr;
+    if (auto found = themes_.find(path); found != themes_.end()) return found->second.get();
+    std::unique_ptr<Theme>& kept = themes_[std::string(path)];
+    if (std::unique_ptr<SoundReader> sound = reader(path, SoundUse::streamed)) {
+        if (SDL_AudioStream* convert = converter(*sound, path)) kept.reset(new Theme{std::move(sound), convert});
+    }
+    return kept.get();
+}
+
+SdlSound::Theme* SdlSound::handled(SoundHandle sound) const {
+    if (sound < 1 || sound > static_cast<int>(handles_.size())) return nullptr;
+    return handles_[static_cast<std::size_t>(sound - 1)];
 }
 
 SoundHandle SdlSound::open(const std::string& path) {
-    Mix_Music* music = streamed(path);
-    if (!music) return 0;
-    handles_.push_back(music);
+    Theme* theme = streamed(path);
+    if (!theme) return 0;
+    handles_.push_back(theme);
     return static_cast<SoundHandle>(handles_.size());
 }
 
+// Always from the start. A theme still fading out is done with at once (it
+// is all but silent), so the new one never waits for it.
 void SdlSound::loop(SoundHandle sound) {
-    if (sound < 1 || sound > static_cast<int>(handles_.size())) return;
-    // A theme still fading out is done with at once (it is all but silent),
-    // so the new one never waits for it.
-    if (Mix_FadingMusic() == MIX_FADING_OUT || themeFade_.on) Mix_HaltMusic();
+    Theme* theme = handled(sound);
+    if (!theme) return;
+    std::lock_guard lock(themeLock_);
     themeFade_.on = false;
-    playing_ = handles_[static_cast<std::size_t>(sound - 1)];
-    Mix_PlayMusic(playing_, -1);
+    SDL_AudioStreamClear(theme->converter);
+    playing_ = theme->reader->rewind() ? theme : nullptr;
 }
 
 void SdlSound::stop(SoundHandle sound) {
-    if (sound < 1 || sound > static_cast<int>(handles_.size())) return;
-    if (!playing_ || playing_ != handles_[static_cast<std::size_t>(sound - 1)] || !Mix_PlayingMusic()) return;
-    playing_ = nullptr;
-    themeFade_.start(fadeFrames_);
-    if (themeHalt_) SDL_RemoveTimer(themeHalt_);
-    themeHalt_ = SDL_AddTimer(haltAfterMs, haltFadedTheme, this);
+    Theme* theme = handled(sound);
+    std::lock_guard lock(themeLock_);
+    if (theme && playing_ == theme && !themeFade_.on) themeFade_.start(fadeFrames_);
 }
 
-// On SDL's timer thread: halts the theme once its fade has been played, or
-// looks again a little later; a theme started again meanwhile is left alone.
-Uint32 SdlSound::haltFadedTheme(Uint32, void* self) {
-    auto* sound = static_cast<SdlSound*>(self);
-    if (!sound->themeFade_.on) return 0;
-    if (sound->themeFade_.left > 0) return 20;
-    Mix_HaltMusic();
-    sound->themeFade_.on = false;
-    return 0;
+// On the audio thread, into a buffer of silence: the theme's samples as the
+// converter gives them, fed a block at a time from the reader, which starts
+// over at the end. A theme that stops reading (it read through when it was
+// opened, so only a file changed since can do that) falls silent.
+void SdlSound::mixTheme(Uint8* stream, int bytes) {
+    std::lock_guard lock(themeLock_);
+    if (!playing_) return;
+    SoundReader& sound = *playing_->reader;
+    int filled = 0;
+    bool fromStart = false;
+    while (filled < bytes) {
+        const int got = SDL_AudioStreamGet(playing_->converter, stream + filled, bytes - filled);
+        if (got < 0) break;
+        filled += got;
+        if (filled == bytes) break;
+        const long frames = sound.read(themeSamples_.data(), framesFitting(themeSamples_, sound));
+        if (frames > 0 && SDL_AudioStreamPut(playing_->converter, themeSamples_.data(), bytesOf(frames, sound)) == 0) {
+            fromStart = false;
+        } else if (frames != 0 || fromStart || !sound.rewind()) {
+            break;
+        } else {
+            fromStart = true;
+        }
+    }
+    themeFade_.apply(stream, filled, channels_);
+    if (filled < bytes || (themeFade_.on && themeFade_.left == 0)) {
+        playing_ = nullptr;
+        themeFade_.on = false;
+    }
 }
 
 // The effect playing fades out on its channel while the new one starts on
 // the other: still one effect stream, and the cut does not click.
 void SdlSound::play(std::string_view path) {
-    Mix_Chunk* chunk = decoded(path);
-    if (!chunk) return;
+    const Effect* effect = decoded(path);
+    if (!effect) return;
     const int old = effectChannel_;
     if (Mix_Playing(old)) {
         effectFades_[old].start(fadeFrames_);
         Mix_RegisterEffect(old, effectFadeMix, effectFadeDone, &effectFades_[old]);
-        Mix_ExpireChannel(old, static_cast<int>(haltAfterMs));
+        Mix_ExpireChannel(old, haltAfterMs);
         effectChannel_ = 1 - old;
     }
     Mix_HaltChannel(effectChannel_);
-    Mix_PlayChannel(effectChannel_, chunk, 0);
+    Mix_PlayChannel(effectChannel_, effect->chunk, 0);
 }
 
 }  // namespace korvell

@@ -1,18 +1,22 @@
 #pragma once
-// The theme, streamed from its file and looping on the music stream of its
-// own, and the effects, decoded once and kept by path, as one effect stream
-// where each new effect cuts off the one playing. A stopped theme and a cut
-// effect fade out over a few milliseconds instead of stopping dead, which
-// would click. Every file is checked before the decoder sees it (size,
-// format, length: SoundFile.h); one that fails, or that the decoder refuses,
-// is one line naming it and then silence. Without an audio device
-// everything here is silent.
+// The theme, looping on the music stream of its own, and the effects, as one
+// effect stream where each new effect cuts off the one playing. Every sound
+// is read by our own reader (SoundFile.h), the one that checked it: an effect
+// is decoded whole once and kept by path as samples in the mixer's format;
+// the theme is decoded as it plays, on the audio thread, through the mixer's
+// music hook. SDL_mixer's own file readers never see a file. A stopped theme
+// and a cut effect fade out over a few milliseconds instead of stopping dead,
+// which would click. A sound that cannot be read is one line naming it and
+// then silence; without an audio device everything here is silent.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <array>
 #include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,24 +55,43 @@ public:
     void play(std::string_view path);
 
 private:
-    Mix_Chunk* decoded(std::string_view path);
-    Mix_Music* streamed(std::string_view path);
-    SDL_RWops* checked(std::string_view path, SoundUse use);
-    static Uint32 haltFadedTheme(Uint32 interval, void* self);
+    // An effect's samples in the mixer's format, and the chunk that plays them.
+    struct Effect {
+        std::vector<Uint8> samples;
+        Mix_Chunk* chunk = nullptr;
+    };
+    // A theme: its reader, and the conversion of what it reads to the mixer's format.
+    struct Theme {
+        std::unique_ptr<SoundReader> reader;
+        SDL_AudioStream* converter = nullptr;
+    };
+
+    std::unique_ptr<SoundReader> reader(std::string_view path, SoundUse use);
+    SDL_AudioStream* converter(const SoundReader& reader, std::string_view path);
+    const Effect* decoded(std::string_view path);
+    Theme* streamed(std::string_view path);
+    Theme* handled(SoundHandle sound) const;
+    // On the audio thread: the playing theme into the mixer's buffer.
+    void mixTheme(Uint8* stream, int bytes);
 
     std::string assetRoot_;
     Warnings& warnings_;
     bool ready_ = false;
+    int frequency_ = 44100;
+    Uint16 format_ = AUDIO_S16SYS;
     int channels_ = 2;
     int fadeFrames_ = 0;
-    std::map<std::string, Mix_Chunk*, std::less<>> effects_;   // nullptr: could not be read
-    std::map<std::string, Mix_Music*, std::less<>> themes_;    // nullptr: could not be read
-    std::vector<Mix_Music*> handles_;                         // handle - 1
-    Mix_Music* playing_ = nullptr;                            // the theme looping, if any
-    SDL_TimerID themeHalt_ = 0;                               // halts the theme once faded
-    int effectChannel_ = 0;                                   // the channel of the newest effect
-    FadeOut themeFade_;
+    std::map<std::string, std::unique_ptr<Effect>, std::less<>> effects_;   // nullptr: could not be read
+    std::map<std::string, std::unique_ptr<Theme>, std::less<>> themes_;     // nullptr: could not be read
+    std::vector<Theme*> handles_;                                          // handle - 1
+    int effectChannel_ = 0;                                                // the channel of the newest effect
     FadeOut effectFades_[2];
+
+    // Shared with the audio thread, under the lock.
+    std::mutex themeLock_;
+    Theme* playing_ = nullptr;   // the theme looping, if any
+    FadeOut themeFade_;
+    std::array<std::int16_t, 4096> themeSamples_{};
 };
 
 }  // namespace korvell

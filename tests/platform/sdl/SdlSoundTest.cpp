@@ -1,13 +1,18 @@
-// The sound layer: a cut fades out sample by sample, and the theme and the
+// The sound layer: a cut fades out sample by sample; the theme and the
 // effects start, stop and cut one another without a fault, on SDL's dummy
-// audio driver.
+// audio driver; and what the mixer plays, written to a file by SDL's disk
+// audio driver, is the theme looping without a seam and fading out, and
+// the effects as their files hold them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "platform/Fixtures.h"
@@ -84,44 +89,169 @@ TEST(SdlSound, ThemeAndEffectsStartStopAndCutOneAnother) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-// Sounds that once crashed or froze the game, in place of the game's own:
-// each is refused before the decoder sees it with one line naming it, plays
-// as silence, and the sounds beside it play as before.
-TEST(SdlSound, OversizedAndOverlongSoundsAreRefusedOnceEachAndPlayAsSilence) {
+// Sounds that once crashed or froze the game, in place of the game's own,
+// each as the effect or the theme it stood for: the ones the reader does not
+// take are refused once each with one line naming them and play as silence;
+// the one it takes (a loop table that lies, which is passed over) plays; and
+// the sounds beside them play as before.
+TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
     if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     namespace fs = std::filesystem;
+    using fixtures::Bytes;
     const fs::path sounds = fs::path(KORVELL_ASSET_ROOT) / "KORVELL" / "sound";
-    const fixtures::Bytes theme = fixtures::readBytes(sounds / "theme.ogg");
-    fixtures::TempFolder root;
-    fs::create_directories(root.path() / "KORVELL" / "sound");
-    const auto write = [&](const std::string& name, const fixtures::Bytes& bytes, std::uintmax_t sparseSize = 0) {
-        const std::string file = root.file("KORVELL/sound/" + name);
-        fixtures::writeBytes(file, bytes);
-        if (sparseSize) fs::resize_file(file, sparseSize);
+    const Bytes theme = fixtures::readBytes(sounds / "theme.ogg");
+    const auto format = [](int channels, std::uint32_t rate, int bits) { return fixtures::riffChunk("fmt ", fixtures::formatBody(1, channels, rate, bits)); };
+    Bytes lyingLoops(36 + 24, 0);
+    fixtures::putLe(lyingLoops, 28, 0x0aaaaaab, 4);   // loops declared; one held
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::uintmax_t sparseSize;   // extended to this size on disk, when not 0
+        bool theme;
+        const char* refused;         // the start of the line's reason; nullptr: it plays
+    } cases[] = {
+        {"nothing.ogg", fixtures::wavHeader(1100u << 20, 44100, 2), 44 + (1100u << 20), false, "a file of"},   // 1.1 GiB of silence on disk
+        {"rien.wav", fixtures::wavHeader(3000u << 20, 44100, 2), 0, false, "declares"},                         // 3 GiB declared, none there
+        {"epee.ogg", fixtures::chained(fixtures::readBytes(sounds / "epee.ogg"), 40), 0, false, "holds"},       // a short file that plays long
+        {"tombe.ogg", fixtures::withDamagedCodebook(fixtures::readBytes(sounds / "cling.ogg")), 0, false, "damaged"},   // decoding on would crash
+        // Two formats, the first read for the length, the second for the samples.
+        {"decapite.ogg", fixtures::riffWave({format(1, 100, 8), format(8, 192000, 32), fixtures::riffChunk("data", Bytes(1217402, 0))}), 0, false, "declares 100 samples"},
+        {"tete.ogg", fixtures::riffWave({format(1, 8000, 8), format(8, 192000, 32), fixtures::riffChunk("data", Bytes(4000000, 0))}), 0, false, "damaged: a WAV file with two formats"},
+        // A stream of another kind in front of the Vorbis one.
+        {"coupdetete.ogg", fixtures::withOpusInFront(fixtures::readBytes(sounds / "epee.ogg")), 0, false, "other streams multiplexed"},
+        {"theme.ogg", Bytes(theme.begin(), theme.begin() + 8192), 64u << 20, true, "a file of"},   // its start, then zeros
+        {"theme-1hz.wav", fixtures::riffWave({format(1, 1, 8), fixtures::riffChunk("data", Bytes(300, 0x80))}), 0, true, "declares 1 samples"},
+        {"theme-loops.wav", fixtures::riffWave({format(2, 44100, 16), fixtures::riffChunk("data", Bytes(44100, 1)), fixtures::riffChunk("smpl", lyingLoops)}), 0, true, nullptr},
     };
-    write("nothing.ogg", fixtures::wavHeader(1100u << 20, 44100, 2), 44 + (1100u << 20));    // 1.1 GiB of silence on disk
-    write("rien.wav", fixtures::wavHeader(3000u << 20, 44100, 2));                          // 3 GiB declared, none there
-    write("epee.ogg", fixtures::chained(fixtures::readBytes(sounds / "epee.ogg"), 40));      // a short file that plays long
-    write("theme.ogg", fixtures::Bytes(theme.begin(), theme.begin() + 8192), 64u << 20);     // its start, then zeros
-    write("tombe.ogg", fixtures::withDamagedCodebook(fixtures::readBytes(sounds / "cling.ogg")));  // decoding it on would crash
-    fs::copy_file(sounds / "cling.ogg", root.path() / "KORVELL" / "sound" / "cling.ogg");
+    fixtures::TempFolder root;
+    for (const auto& c : cases) {
+        fixtures::writeBytes(root.file(c.name), c.bytes);
+        if (c.sparseSize) fs::resize_file(root.file(c.name), c.sparseSize);
+    }
+    fs::copy_file(sounds / "cling.ogg", root.path() / "cling.ogg");
 
     Warnings warnings;
     ::testing::internal::CaptureStderr();
     {
         SdlSound sound(root.path().string(), warnings);
         for (int again = 0; again < 2; ++again) {
-            EXPECT_EQ(sound.open("KORVELL/sound/theme.ogg"), 0);
-            for (const char* effect : {"nothing.ogg", "rien.wav", "epee.ogg", "tombe.ogg", "cling.ogg"}) {
-                sound.play(std::string("KORVELL/sound/") + effect);
+            for (const auto& c : cases) {
+                if (!c.theme) {
+                    sound.play(c.name);
+                    continue;
+                }
+                const SoundHandle handle = sound.open(c.name);
+                EXPECT_EQ(handle != 0, c.refused == nullptr) << c.name;
+                sound.loop(handle);
+                SDL_Delay(30);
+                sound.stop(handle);
             }
+            sound.play("cling.ogg");
         }
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 5) << said;
-    for (const char* refused : {"theme.ogg: a file of", "nothing.ogg: a file of", "rien.wav: declares", "epee.ogg: holds", "tombe.ogg: damaged"}) {
-        EXPECT_NE(said.find(std::string("korvell: cannot load KORVELL/sound/") + refused), std::string::npos) << refused << "\n" << said;
+    int refused = 0;
+    for (const auto& c : cases) {
+        if (!c.refused) continue;
+        ++refused;
+        EXPECT_NE(said.find(std::string("korvell: cannot load ") + c.name + ": " + c.refused), std::string::npos) << c.name << "\n" << said;
     }
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), refused) << said;
+}
+
+// Plays through SDL's disk audio driver and gives back what the mixer
+// played, as 16-bit samples of 2 channels at 44.1 kHz.
+std::vector<std::int16_t> playedToDisk(const std::string& root, const std::function<void(SdlSound&)>& play) {
+    const std::string driver = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
+    const std::string output = root + "/played.raw";
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    Warnings warnings;
+    {
+        SdlSound sound(root, warnings);
+        play(sound);
+    }
+    SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    const fixtures::Bytes bytes = fixtures::readBytes(output);
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// A theme of 2205 frames (50 ms), each frame a step up a saw: once it
+// starts, the output is that saw over and over with no frame lost or doubled
+// at the seam, until the stop, when it falls to silence within the fade
+// (220 frames) and stays silent.
+TEST(SdlSound, TheThemeLoopsWithoutASeamAndFadesOutWhenStopped) {
+    constexpr int period = 2205;
+    std::vector<std::int16_t> saw;
+    for (int f = 0; f < period; ++f) saw.insert(saw.end(), 2, static_cast<std::int16_t>(1000 + 10 * f));
+    fixtures::TempFolder root;
+    fixtures::writeBytes(root.file("theme.wav"), fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 2, 44100, 16)),
+                                                                     fixtures::riffChunk("data", fixtures::pcm16(saw))}));
+    const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
+        const SoundHandle theme = sound.open("theme.wav");
+        ASSERT_NE(theme, 0);
+        sound.loop(theme);
+        SDL_Delay(400);
+        sound.stop(theme);
+        SDL_Delay(150);
+    });
+    const std::size_t start = static_cast<std::size_t>(std::find_if(played.begin(), played.end(), [](std::int16_t s) { return s != 0; }) - played.begin());
+    ASSERT_LT(start, played.size());
+    std::size_t f = start / 2;
+    const std::size_t frames = played.size() / 2;
+    for (; f < frames && played[2 * f] == 1000 + 10 * static_cast<int>((f - start / 2) % period); ++f) {
+        ASSERT_EQ(played[2 * f], played[2 * f + 1]) << "frame " << f;
+    }
+    EXPECT_GE(f - start / 2, static_cast<std::size_t>(4 * period)) << "the saw broke off after " << f - start / 2 << " frames";
+    const std::size_t fadeEnd = f + 221;
+    ASSERT_LT(fadeEnd, frames);
+    for (; f < fadeEnd; ++f) {
+        const int expected = 1000 + 10 * static_cast<int>((f - start / 2) % period);
+        EXPECT_LE(std::abs(played[2 * f]), expected) << "frame " << f;
+    }
+    EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(2 * fadeEnd), played.end(), [](std::int16_t s) { return s == 0; }))
+        << "sound after the fade";
+}
+
+// Effects of every channel count and of rates from the lowest to the
+// highest, converted to the mixer's format: each plays, as loud as its
+// file, without a line; a 44.1 kHz stereo effect plays exactly as its file
+// holds it.
+TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
+    fixtures::TempFolder root;
+    const auto writeWav = [&](const std::string& name, int channels, int rate, const std::vector<std::int16_t>& samples) {
+        fixtures::writeBytes(root.file(name), fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, channels, static_cast<std::uint32_t>(rate), 16)),
+                                                                  fixtures::riffChunk("data", fixtures::pcm16(samples))}));
+    };
+    std::vector<std::int16_t> exact;
+    for (int i = 0; i < 4410; ++i) exact.insert(exact.end(), {static_cast<std::int16_t>(i * 7 - 15000), static_cast<std::int16_t>(9000 - i * 3)});
+    writeWav("exact.wav", 2, 44100, exact);
+    constexpr int rates[] = {minSampleRate, 22050, 48000, maxSampleRate};
+    for (int channels = 1; channels <= maxChannels; ++channels) {
+        for (int rate : rates) writeWav(std::to_string(channels) + "x" + std::to_string(rate) + ".wav", channels, rate, std::vector<std::int16_t>(static_cast<std::size_t>(channels * rate / 20), 12000));
+    }
+    ::testing::internal::CaptureStderr();
+    std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
+        sound.play("exact.wav");
+        SDL_Delay(200);
+    });
+    EXPECT_NE(std::search(played.begin(), played.end(), exact.begin(), exact.end()), played.end()) << "the effect is not played as its file holds it";
+    // 50 ms of each rate, one after another: 4,410 loud samples each, where
+    // one that played nothing would leave 13,230.
+    for (int channels = 1; channels <= maxChannels; ++channels) {
+        played = playedToDisk(root.path().string(), [&](SdlSound& sound) {
+            for (int rate : rates) {
+                sound.play(std::to_string(channels) + "x" + std::to_string(rate) + ".wav");
+                SDL_Delay(100);
+            }
+            SDL_Delay(100);
+        });
+        EXPECT_GT(std::count_if(played.begin(), played.end(), [](std::int16_t s) { return std::abs(s) > 3000; }), 14000) << channels << " channels";
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("korvell:"), std::string::npos) << said;
 }
 
 }  // namespace
