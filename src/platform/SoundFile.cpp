@@ -22,10 +22,25 @@ std::uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16;
 std::uint64_t le64(const unsigned char* p) { return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32; }
 
 int secondsAllowed(SoundUse use) { return use == SoundUse::streamed ? maxThemeSeconds : maxEffectSeconds; }
+const char* whatFor(SoundUse use) { return use == SoundUse::streamed ? "the theme" : "an effect"; }
 
-std::string tooLong(double seconds, SoundUse use, const char* how) {
-    return std::string(how) + " " + std::to_string(static_cast<long long>(std::ceil(seconds))) + " seconds or more of sound, longer than the " +
-           std::to_string(secondsAllowed(use)) + " seconds " + (use == SoundUse::streamed ? "the theme" : "an effect") + " may last";
+// Why `frames` of this format are more than `use` allows, or "": longer
+// than its seconds, or more samples than those seconds of 48 kHz stereo.
+// The samples are what decoding and converting cost: 300 seconds of 192 kHz
+// sound on 8 channels fit in a file of 100 KB, and take seconds to decode.
+std::string tooMuch(std::uint64_t frames, int channels, int rate, SoundUse use, const char* how) {
+    const auto seconds = static_cast<double>(frames) / rate;
+    const auto samples = frames * static_cast<std::uint64_t>(channels);
+    const auto samplesAllowed = maxSamples(use);
+    if (seconds > secondsAllowed(use)) {
+        return std::string(how) + " " + std::to_string(static_cast<long long>(std::ceil(seconds))) + " seconds or more of sound, longer than the " +
+               std::to_string(secondsAllowed(use)) + " seconds " + whatFor(use) + " may last";
+    }
+    if (samples > samplesAllowed) {
+        return std::string(how) + " " + std::to_string(samples) + " samples or more, more than the " + std::to_string(samplesAllowed) + " (" +
+               std::to_string(secondsAllowed(use)) + " seconds of 48 kHz stereo) " + whatFor(use) + " may hold";
+    }
+    return "";
 }
 
 std::int16_t clampToSample(double x) {
@@ -53,8 +68,7 @@ public:
             } else if (std::memcmp(chunk, "data", 4) == 0) {
                 if (haveData || !haveFormat) return refuse(haveData ? "damaged: a WAV file with two data chunks" : "damaged: a WAV file with its data before its format");
                 frames_ = length / blockBytes_;
-                const double seconds = static_cast<double>(frames_) / rate();
-                if (seconds > secondsAllowed(use())) return refuse(tooLong(seconds, use(), "declares"));
+                if (std::string why = tooMuch(frames_, channels(), rate(), use(), "declares"); !why.empty()) return refuse(why);
                 if (at + 8 + length > size_)
                     return refuse("cut short: its data is declared as " + std::to_string(length) + " bytes, and the file ends " +
                                   std::to_string(size_ - (at + 8)) + " bytes after its start");
@@ -114,7 +128,7 @@ private:
     long decode(std::int16_t* into, long frames) override {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left_));
         raw_.resize(count * blockBytes_);
-        if (std::fread(raw_.data(), 1, raw_.size(), file_.get()) != raw_.size()) return refuse("cut short while it was read"), -1;
+        if (std::fread(raw_.data(), 1, raw_.size(), file_.get()) != raw_.size()) return refuseRead("cut short while it was read");
         const std::size_t samples = count * static_cast<std::size_t>(channels());
         for (std::size_t i = 0; i < samples; ++i) into[i] = sample(raw_.data() + i * static_cast<std::size_t>(sampleBytes_));
         left_ -= count;
@@ -162,9 +176,7 @@ private:
             int part = 0;
             const long got = ov_read(&vorbis_, reinterpret_cast<char*>(into), bytes, std::endian::native == std::endian::big, 2, 1, &part);
             if (got == OV_HOLE) continue;   // a gap in the data, as between the parts of a chained file
-            if (got < 0) {
-                return refuse("damaged: the sound cannot be decoded past " + std::to_string(static_cast<long long>(secondsThisPass())) + " seconds"), -1;
-            }
+            if (got < 0) return refuseRead("damaged: the sound cannot be decoded past " + std::to_string(static_cast<long long>(secondsThisPass())) + " seconds");
             if (got == 0) return 0;
             // A chained file may change format from one part to the next.
             const vorbis_info* info = ov_info(&vorbis_, -1);
@@ -215,12 +227,11 @@ bool SoundReader::setFormat(long channels, long rate) {
 long SoundReader::read(std::int16_t* into, long frames) {
     if (refused_) return -1;
     const long got = frames > 0 ? decode(into, frames) : 0;
-    if (refused_ || got < 0) return refuse("damaged"), -1;
-    if (got == 0) return framesThisPass_ == 0 && frames > 0 ? (refuse("holds no sound"), -1) : 0;
-    framesDecoded_ += static_cast<std::uint64_t>(got);
+    if (refused_ || got < 0) return refuseRead("damaged");
+    if (got == 0) return framesThisPass_ == 0 && frames > 0 ? refuseRead("holds no sound") : 0;
+    samplesDecoded_ += static_cast<std::uint64_t>(got) * static_cast<std::uint64_t>(channels_);
     framesThisPass_ += static_cast<std::uint64_t>(got);
-    if (framesThisPass_ > static_cast<std::uint64_t>(rate_) * static_cast<std::uint64_t>(secondsAllowed(use_)))
-        return refuse(tooLong(secondsThisPass(), use_, "holds")), -1;
+    if (std::string why = tooMuch(framesThisPass_, channels_, rate_, use_, "holds"); !why.empty()) return refuseRead(why);
     return got;
 }
 
@@ -230,7 +241,8 @@ bool SoundReader::rewind() {
     return restart();
 }
 
-std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse use, std::string& why) {
+std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse use, std::string& why, std::uint64_t* samplesDecoded) {
+    if (samplesDecoded) *samplesDecoded = 0;
     std::uintmax_t size = 0;
     AssetFile opened = openAssetFile(file, size, why);
     if (!opened) return nullptr;
@@ -261,6 +273,7 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse
         while ((n = reader->read(scratch.data(), frames)) > 0) {
         }
         started = n == 0 && reader->rewind();
+        if (samplesDecoded) *samplesDecoded = reader->samplesDecoded();
     }
     if (!started) {
         why = reader->why();

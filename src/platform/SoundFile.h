@@ -20,8 +20,14 @@ enum class SoundUse { streamed, decodedWhole };
 // megabyte and lasts 38 seconds; every effect lasts under two seconds), far
 // below trouble.
 constexpr std::uintmax_t maxSoundFileBytes = std::uintmax_t{4} << 20;
+// A sound may last this long, and hold no more samples than this long at
+// 48 kHz in stereo: decoding costs by the sample, so a sound of many
+// channels at a high rate may last less.
 constexpr int maxEffectSeconds = 10;
 constexpr int maxThemeSeconds = 300;
+constexpr std::uint64_t maxSamples(SoundUse use) {
+    return std::uint64_t{48000 * 2} * (use == SoundUse::streamed ? maxThemeSeconds : maxEffectSeconds);
+}
 // Any recording fits; nothing slower than a telephone line, whose every
 // second of sound is a few bytes of file and a great deal of work to convert.
 constexpr int minSampleRate = 8000;
@@ -41,8 +47,10 @@ public:
     // also read through once here, so that whatever lies deep in it (a
     // length over the limit, damage) is refused now rather than met while it
     // plays. Returns the reader at the sound's start, or nothing with the
-    // reason in `why`.
-    static std::unique_ptr<SoundReader> open(const std::string& file, SoundUse use, std::string& why);
+    // reason in `why`; `samplesDecoded`, when given, is what opening cost,
+    // taken or not.
+    static std::unique_ptr<SoundReader> open(const std::string& file, SoundUse use, std::string& why,
+                                             std::uint64_t* samplesDecoded = nullptr);
 
     virtual ~SoundReader() = default;
     SoundReader(const SoundReader&) = delete;
@@ -62,9 +70,10 @@ public:
     bool rewind();
 
     const std::string& why() const { return why_; }
-    // Every frame decoded since the file was opened, over all passes: what
-    // reading the sound has cost.
-    std::uint64_t framesDecoded() const { return framesDecoded_; }
+    // Every sample decoded since the file was opened, over all passes and
+    // channels: what reading the sound has cost. A pass through it never
+    // goes more than one read past the samples its use allows (maxSamples).
+    std::uint64_t samplesDecoded() const { return samplesDecoded_; }
 
 protected:
     explicit SoundReader(SoundUse use) : use_(use) {}
@@ -73,8 +82,12 @@ protected:
     // limits; every later one (a chained part, the start again) must be the
     // same. False, with the reason kept, otherwise.
     bool setFormat(long channels, long rate);
-    // Refuses the sound for good; always false.
+    // Refuses the sound for good; always false, or -1 from a read.
     bool refuse(std::string why);
+    long refuseRead(std::string why) {
+        refuse(std::move(why));
+        return -1;
+    }
     double secondsThisPass() const { return static_cast<double>(framesThisPass_) / rate_; }
     // What the formats do: decode the next frames (0 at the end, -1 with
     // `why_` set on damage) and go back to the start.
@@ -86,7 +99,7 @@ private:
     int channels_ = 0;
     int rate_ = 0;
     std::uint64_t framesThisPass_ = 0;
-    std::uint64_t framesDecoded_ = 0;
+    std::uint64_t samplesDecoded_ = 0;
     bool refused_ = false;
     std::string why_;
 };

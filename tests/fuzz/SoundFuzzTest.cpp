@@ -1,19 +1,23 @@
 // Every sound of the asset tree, spoilt in many ways, through the real sound
 // layer on SDL's dummy audio driver: cut short at many lengths, with bytes
 // flipped (an Ogg page's checksum made right again, so the change reaches the
-// decoder), declaring huge sizes, strange sample formats, or lasting long.
-// Each variant is played as an effect (decoded whole) and opened as the
-// theme (streamed), the theme's own variants also played for a moment. None
-// may crash the program or make it allocate beyond the ceiling; each refused
-// file gives exactly one line naming it and saying why; a file over the
-// size limit, a format out of bounds and an overlong effect are always
-// refused.
+// decoder), declaring huge sizes, strange sample formats, or lasting long;
+// and laid out in ways another reader might read otherwise (chunks twice,
+// out of order or lying, loop tables, other streams multiplexed in, parts of
+// two formats, pages doubled or swapped). Each variant is played as an
+// effect (decoded whole) and opened as the theme (streamed), the theme's own
+// variants also played for a moment. None may crash the program or make it
+// allocate beyond the ceiling; each refused file gives exactly one line
+// naming it and saying why; what must be refused is, and what must play
+// does; and reading any of them costs no more samples than its use allows.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <random>
 #include <set>
 #include <sstream>
@@ -32,13 +36,116 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::Bytes;
 
+// What a variant must come to in a use: refused with a line, played, or
+// either (a spoilt file may still hold a sound).
+enum class Outcome { either, refused, plays };
+
 struct Variant {
     std::string name;
     Bytes bytes;
     std::uintmax_t sparseSize = 0;   // extended to this size on disk, when not 0
-    bool refusedAsEffect = false;    // must be refused when decoded whole
-    bool refusedAsTheme = false;     // must be refused when streamed
+    Outcome asEffect = Outcome::either;
+    Outcome asTheme = Outcome::either;
 };
+
+// Files laid out in ways another reader might read otherwise: chunks twice,
+// out of order, lying or oversized, loop tables that lie, other chunks
+// around, extreme rates.
+void wavStructures(const Bytes& original, const std::string& ext, std::vector<Variant>& out) {
+    using fixtures::riffChunk;
+    using fixtures::riffWave;
+    const Bytes fmtBody(original.begin() + 20, original.begin() + 36);
+    const Bytes dataBody(original.begin() + 44, original.end());
+    const Bytes fmt = riffChunk("fmt ", fmtBody), data = riffChunk("data", dataBody);
+    const auto format = [](int channels, std::uint32_t rate, int bits, int tag = 1) { return riffChunk("fmt ", fixtures::formatBody(tag, channels, rate, bits)); };
+    const auto loops = [](std::uint32_t declared) {
+        Bytes b(36 + 24, 0);
+        fixtures::putLe(b, 28, declared, 4);   // loops declared; one held
+        return riffChunk("smpl", b);
+    };
+    Bytes manyChunks = riffWave({fmt});
+    for (int i = 0; i < 20000; ++i) {
+        const Bytes junk = riffChunk("junk", {});
+        manyChunks.insert(manyChunks.end(), junk.begin(), junk.end());
+    }
+    manyChunks.insert(manyChunks.end(), data.begin(), data.end());
+    fixtures::putLe(manyChunks, 4, static_cast<std::uint32_t>(manyChunks.size() - 8), 4);
+    const Bytes extensible = fixtures::formatBody(0xfffe, 2, 44100, 32);
+    const auto refused = Outcome::refused, plays = Outcome::plays, either = Outcome::either;
+    const Variant structures[] = {
+        {"fmt-twice", riffWave({fmt, fmt, data}), 0, refused, refused},
+        {"fmt-8k-then-wide", riffWave({format(1, 8000, 8), format(8, 192000, 32), riffChunk("data", Bytes(4000000, 0))}), 0, refused, refused},
+        {"fmt-100hz-then-wide", riffWave({format(1, 100, 8), format(8, 192000, 32), riffChunk("data", Bytes(1217402, 0))}), 0, refused, refused},
+        {"data-twice", riffWave({fmt, data, data}), 0, refused, refused},
+        {"data-first", riffWave({data, fmt}), 0, refused, refused},
+        {"fmt-after-data", riffWave({fmt, data, format(8, 192000, 32)}), 0, refused, refused},
+        {"fmt-oversized", riffWave({riffChunk("fmt ", fmtBody, 0xffffff00u), data}), 0, refused, refused},
+        {"data-oversized", riffWave({fmt, riffChunk("data", dataBody, 0xfffffff0u)}), 0, refused, refused},
+        {"data-cut", riffWave({fmt, riffChunk("data", dataBody, static_cast<std::uint32_t>(dataBody.size() + 1000))}), 0, refused, refused},
+        {"chunk-lying-into-data", riffWave({fmt, riffChunk("junk", {}, 12), data}), 0, either, either},
+        {"frames-lying", riffWave({riffChunk("fmt ", fixtures::formatBody(1, 1, 44100, 16, 1)), data}), 0, refused, refused},
+        {"loops-lying", riffWave({fmt, data, loops(0x0aaaaaabu)}), 0, plays, plays},
+        {"loops-all-ones", riffWave({fmt, data, loops(0xffffffffu)}), 0, plays, plays},
+        {"list-first", riffWave({riffChunk("LIST", Bytes(999, 'x')), fmt, data}), 0, plays, plays},
+        {"chunk-oversized-at-end", riffWave({fmt, data, riffChunk("junk", {}, 0xfffffff0u)}), 0, plays, plays},
+        {"odd-frame-at-end", riffWave({fmt, riffChunk("data", Bytes(dataBody.begin(), dataBody.end() - 1))}), 0, plays, plays},
+        {"many-chunks", manyChunks, 0, plays, plays},
+        {"rate-8000", riffWave({format(1, 8000, 16), data}), 0, plays, plays},
+        {"rate-192000-8ch", riffWave({format(8, 192000, 16), data}), 0, plays, plays},
+        {"rate-7999", riffWave({format(1, 7999, 16), data}), 0, refused, refused},
+        {"float", riffWave({format(1, 44100, 32, 3), data}), 0, plays, plays},
+        {"extensible", riffWave({format(2, 44100, 32, 0xfffe), data}), 0, plays, plays},
+        {"extensible-short", riffWave({riffChunk("fmt ", Bytes(extensible.begin(), extensible.begin() + 24)), data}), 0, refused, refused},
+    };
+    for (const Variant& v : structures) out.push_back({v.name + ext, v.bytes, v.sparseSize, v.asEffect, v.asTheme});
+}
+
+// Streams of another kind multiplexed in, parts of two formats, rates at
+// the ends of what is allowed, pages doubled, swapped, ended early or
+// declaring huge positions.
+void oggStructures(const Bytes& original, bool theme, const std::string& ext, std::vector<Variant>& out) {
+    const std::vector<std::size_t> pages = fixtures::oggPages(original);
+    const auto page = [&](std::size_t p) {
+        const std::size_t end = p + 1 < pages.size() ? pages[p + 1] : original.size();
+        return Bytes(original.begin() + static_cast<long>(pages[p]), original.begin() + static_cast<long>(end));
+    };
+    const auto rebuilt = [&](const std::function<void(std::vector<Bytes>&)>& change) {
+        std::vector<Bytes> all;
+        for (std::size_t p = 0; p < pages.size(); ++p) all.push_back(page(p));
+        change(all);
+        Bytes b;
+        for (const Bytes& one : all) b.insert(b.end(), one.begin(), one.end());
+        fixtures::fixOggChecksums(b);
+        return b;
+    };
+    const std::size_t middle = pages.size() / 2;
+    Bytes twoFormats = original;
+    const Bytes slower = fixtures::chained(fixtures::withVorbisRate(original, 22050), 1);
+    twoFormats.insert(twoFormats.end(), slower.begin(), slower.end());
+    const int times = static_cast<int>(std::min<std::uintmax_t>(400, maxSoundFileBytes / original.size()));
+    const auto refused = Outcome::refused, plays = Outcome::plays, either = Outcome::either;
+    const Variant structures[] = {
+        {"opus-in-front", fixtures::withOpusInFront(original), 0, refused, refused},
+        {"opus-in-front-heavy", fixtures::withOpusInFront(original, 20), 0, refused, refused},
+        {"parts-of-two-formats", twoFormats, 0, refused, refused},
+        // The theme is too long for an effect at any rate.
+        {"rate-8000", fixtures::withVorbisRate(original, 8000), 0, theme ? refused : plays, plays},
+        {"rate-192000", fixtures::withVorbisRate(original, 192000), 0, theme ? refused : plays, plays},
+        {"rate-7999", fixtures::withVorbisRate(original, 7999), 0, refused, refused},
+        {"chained-192000", fixtures::chained(fixtures::withVorbisRate(original, 192000), times), 0, either, either},
+        {"page-twice", rebuilt([&](std::vector<Bytes>& all) { all.insert(all.begin() + static_cast<long>(middle), all[middle]); })},
+        {"first-page-twice", rebuilt([&](std::vector<Bytes>& all) { all.insert(all.begin(), all[0]); })},
+        {"pages-swapped", rebuilt([&](std::vector<Bytes>& all) { std::swap(all[middle], all[middle > 2 ? middle - 1 : pages.size() - 1]); })},
+        {"ends-early", rebuilt([&](std::vector<Bytes>& all) { all[middle][5] |= 4; })},
+        {"positions-huge", rebuilt([&](std::vector<Bytes>& all) {
+             for (std::size_t p = 3; p < all.size(); ++p) fixtures::putLe(all[p], 6, 0xffffffffu, 4), fixtures::putLe(all[p], 10, 0x3fffffffu, 4);
+         })},
+        {"serial-changes-midway", rebuilt([&](std::vector<Bytes>& all) {
+             for (std::size_t p = middle; p < all.size(); ++p) all[p][14] ^= 0x55;
+         })},
+    };
+    for (const Variant& v : structures) out.push_back({v.name + ext, v.bytes, v.sparseSize, v.asEffect, v.asTheme});
+}
 
 std::vector<Variant> variantsOf(const Bytes& original, bool ogg, bool theme, const std::string& ext, unsigned seed) {
     std::vector<Variant> out;
@@ -62,41 +169,60 @@ std::vector<Variant> variantsOf(const Bytes& original, bool ogg, bool theme, con
     }
 
     // Huge sizes and strange formats.
-    out.push_back({"huge-on-disk" + ext, original, maxSoundFileBytes + 1, true, true});
+    const auto refused = Outcome::refused, either = Outcome::either;
+    out.push_back({"huge-on-disk" + ext, original, maxSoundFileBytes + 1, refused, refused});
     if (ogg) {
-        out.push_back({"rate-huge" + ext, fixtures::withVorbisRate(original, 0x7fffffff), 0, true, true});
-        out.push_back({"rate-over" + ext, fixtures::withVorbisRate(original, 192001), 0, true, true});
-        out.push_back({"rate-1" + ext, fixtures::withVorbisRate(original, 1), 0, true, false});
-        out.push_back({"rate-0" + ext, fixtures::withVorbisRate(original, 0), 0, true, true});
+        out.push_back({"rate-huge" + ext, fixtures::withVorbisRate(original, 0x7fffffff), 0, refused, refused});
+        out.push_back({"rate-over" + ext, fixtures::withVorbisRate(original, 192001), 0, refused, refused});
+        out.push_back({"rate-1" + ext, fixtures::withVorbisRate(original, 1), 0, refused, refused});
+        out.push_back({"rate-0" + ext, fixtures::withVorbisRate(original, 0), 0, refused, refused});
         Bytes channels = original;
         channels[39] = 255;
         fixtures::fixOggChecksums(channels);
-        out.push_back({"channels-255" + ext, channels, 0, true, true});
+        out.push_back({"channels-255" + ext, channels, 0, refused, refused});
         // As long as the size limit lets it be: far too long for an effect,
         // and for the theme when it is the theme nine times over.
         const int times = static_cast<int>(std::min<std::uintmax_t>(400, maxSoundFileBytes / original.size()));
-        out.push_back({"chained" + ext, fixtures::chained(original, times), 0, true, theme});
+        out.push_back({"chained" + ext, fixtures::chained(original, times), 0, refused, theme ? refused : either});
+        oggStructures(original, theme, ext, out);
     } else {
         const auto patched = [&](std::size_t at, std::uint32_t value, int size) {
             Bytes b = original;
             fixtures::putLe(b, at, value, size);
             return b;
         };
-        out.push_back({"data-4g" + ext, patched(40, 0xffffffffu, 4), 0, true, false});
+        out.push_back({"data-4g" + ext, patched(40, 0xffffffffu, 4), 0, refused, either});
         out.push_back({"riff-4g" + ext, patched(4, 0xffffffffu, 4)});
-        out.push_back({"rate-1" + ext, patched(24, 1, 4), 0, true, false});
-        out.push_back({"rate-huge" + ext, patched(24, 0x7fffffff, 4), 0, true, true});
-        out.push_back({"rate-0" + ext, patched(24, 0, 4), 0, true, true});
-        out.push_back({"channels-0" + ext, patched(22, 0, 2), 0, true, true});
-        out.push_back({"channels-65535" + ext, patched(22, 65535, 2), 0, true, true});
-        out.push_back({"bits-0" + ext, patched(34, 0, 2), 0, true, true});
-        out.push_back({"bits-1" + ext, patched(34, 1, 2), 0, true, false});
-        out.push_back({"block-0" + ext, patched(32, 0, 2)});
-        out.push_back({"adpcm" + ext, patched(20, 2, 2)});
-        out.push_back({"fmt-short" + ext, patched(16, 2, 4)});
-        out.push_back({"fmt-4g" + ext, patched(16, 0xfffffff0u, 4)});
+        out.push_back({"rate-1" + ext, patched(24, 1, 4), 0, refused, refused});
+        out.push_back({"rate-huge" + ext, patched(24, 0x7fffffff, 4), 0, refused, refused});
+        out.push_back({"rate-0" + ext, patched(24, 0, 4), 0, refused, refused});
+        out.push_back({"channels-0" + ext, patched(22, 0, 2), 0, refused, refused});
+        out.push_back({"channels-65535" + ext, patched(22, 65535, 2), 0, refused, refused});
+        out.push_back({"bits-0" + ext, patched(34, 0, 2), 0, refused, refused});
+        out.push_back({"bits-1" + ext, patched(34, 1, 2), 0, refused, refused});
+        out.push_back({"block-0" + ext, patched(32, 0, 2), 0, refused, refused});
+        out.push_back({"adpcm" + ext, patched(20, 2, 2), 0, refused, refused});
+        out.push_back({"fmt-short" + ext, patched(16, 2, 4), 0, refused, refused});
+        out.push_back({"fmt-4g" + ext, patched(16, 0xfffffff0u, 4), 0, refused, refused});
+        wavStructures(original, ext, out);
     }
     return out;
+}
+
+// What reading a variant for a use costs, in samples decoded, when read as
+// the sound layer reads it: an effect to its end, the theme through once
+// when it is opened. Opened or refused, a pass goes at most one read (4,096
+// samples) past what the use allows.
+void expectBoundedCost(const std::string& file, SoundUse use, const std::string& name) {
+    std::string why;
+    std::uint64_t samples = 0;
+    if (auto sound = SoundReader::open(file, use, why, &samples); sound && use == SoundUse::decodedWhole) {
+        std::vector<std::int16_t> block(4096);
+        while (sound->read(block.data(), static_cast<long>(block.size()) / sound->channels()) > 0) {
+        }
+        samples = sound->samplesDecoded();
+    }
+    EXPECT_LE(samples, maxSamples(use) + 4096) << name << (use == SoundUse::streamed ? " as the theme" : " as an effect");
 }
 
 TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {
@@ -119,6 +245,8 @@ TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {
                 fixtures::writeBytes(file, v.bytes);
                 if (v.sparseSize) fs::resize_file(file, v.sparseSize);
             }
+            expectBoundedCost(root.file("effect-" + v.name), SoundUse::decodedWhole, v.name);
+            expectBoundedCost(root.file("theme-" + v.name), SoundUse::streamed, v.name);
         }
 
         Warnings warnings;
@@ -151,8 +279,10 @@ TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {
         }
         refused += named.size();
         for (const Variant& v : spoilt) {
-            EXPECT_TRUE(!v.refusedAsEffect || named.contains("effect-" + v.name)) << v.name << " played as an effect";
-            EXPECT_TRUE(!v.refusedAsTheme || named.contains("theme-" + v.name)) << v.name << " streamed as the theme";
+            for (const auto& [use, outcome] : {std::pair{"effect-", v.asEffect}, std::pair{"theme-", v.asTheme}}) {
+                if (outcome == Outcome::either) continue;
+                EXPECT_EQ(named.contains(use + v.name), outcome == Outcome::refused) << use << v.name << (outcome == Outcome::refused ? " played" : " was refused");
+            }
         }
     }
     std::printf("%zu sounds, %zu spoilt variants (each as an effect and as the theme), %zu refusals\n", sounds.size(), variants, refused);

@@ -70,6 +70,8 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         {"1.1 GiB WAV on disk", [&] { return declaredHuge; }, 44 + (1100u << 20), SoundUse::decodedWhole, "a file of 1153433644 bytes, more than the 4194304"},
         {"1.1 GiB WAV declared", [&] { return declaredHuge; }, 0, SoundUse::decodedWhole, "declares 13078 seconds or more of sound"},
         {"WAV of 1 Hz", [] { return wav({plainFormat(1, 1), data(300)}); }, 0, SoundUse::streamed, "declares 1 samples a second; a sound may have 8000 to 192000"},
+        {"effect of 8 channels at 192 kHz for 0.7 s", [] { return wav({plainFormat(8, 192000), data(0.7 * 192000 * 16)}); }, 0, SoundUse::decodedWhole, "declares 1075200 samples or more, more than the 960000 (10 seconds of 48 kHz stereo) an effect may hold"},
+        {"effect chained to 6 s at 192 kHz", [&] { return fixtures::chained(fixtures::withVorbisRate(epee, 192000), 90); }, 0, SoundUse::decodedWhole, "samples or more, more than the 960000"},
         {"long chained effect", [&] { return fixtures::chained(epee, 40); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
         {"64 MiB theme", [&] { return Bytes(theme.begin(), theme.begin() + 8192); }, 64u << 20, SoundUse::streamed, "a file of 67108864 bytes"},
         {"damaged codebook", [] { return fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")); }, 0, SoundUse::streamed, "damaged: the sound cannot be decoded past 0 seconds"},
@@ -182,11 +184,11 @@ TEST(SoundFile, AfterDamageNothingMoreIsRead) {
     while ((n = sound->read(block.data(), 1024)) > 0) {
     }
     EXPECT_EQ(n, -1);
-    const std::uint64_t decoded = sound->framesDecoded();
+    const std::uint64_t decoded = sound->samplesDecoded();
     EXPECT_EQ(sound->read(block.data(), 1024), -1);
     EXPECT_FALSE(sound->rewind());
     EXPECT_EQ(sound->read(block.data(), 1024), -1);
-    EXPECT_EQ(sound->framesDecoded(), decoded);
+    EXPECT_EQ(sound->samplesDecoded(), decoded);
     EXPECT_NE(sound->why().find("damaged"), std::string::npos) << sound->why();
 }
 
