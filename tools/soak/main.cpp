@@ -7,9 +7,10 @@
 //   it holds them to (6 to 31 in play, 1 to 39 while a scripted walk runs),
 //   the gnome's drag of a body a column past them being the one move that
 //   comes after it;
-//   every blow the hit tests let through settled by the pass's end: a hit or
-//   a knock-down costs the victim one energy point, a beheading none; the
-//   forward roll's trip and a block that holds cost nothing.
+//   every blow the hit tests let through settled by the pass's end: a hit, a
+//   knock-down or a block the blow breaks costs the victim one energy point,
+//   a beheading none; the forward roll's trip and a block that holds cost
+//   nothing. The summary counts each kind of blow apart.
 // It cycles through solo games begun at each guardian, the sorcerer round,
 // and two-player matches on both stage pairs. The first fault ends the run
 // with status 1 and a line saying what, where and with which seed.
@@ -84,8 +85,42 @@ bool isReaction(State s) { return isEither(s, State::touche) || isEither(s, Stat
 
 bool isHeldGuard(State s) { return isEither(s, State::protegeH) || isEither(s, State::protegeD); }
 
-// A knock-down by the forward roll is the trip, which the fall gives back.
-bool isTrip(const Blow& blow) { return isEither(blow.reaction, State::tombe) && isEither(blow.attacker, State::rouladeAV); }
+// What a blow came to, told by its reaction, the attack, and the state the
+// victim is in once the reaction's handler has run.
+enum class Kind { hit, knockDown, beheading, trip, headGuardHeld, bodyGuardHeld, guardBroken };
+constexpr std::size_t kindCount = 7;
+
+Kind kindOf(const Blow& blow, State victimAfter) {
+    if (isBlock(blow.reaction)) {
+        if (!isHeldGuard(victimAfter)) return Kind::guardBroken;
+        return blow.reaction == State::clingH ? Kind::headGuardHeld : Kind::bodyGuardHeld;
+    }
+    if (isBeheaded(victimAfter)) return Kind::beheading;
+    if (isEither(blow.reaction, State::tombe)) {
+        // A knock-down by the forward roll is the trip, which the fall gives back.
+        return isEither(blow.attacker, State::rouladeAV) ? Kind::trip : Kind::knockDown;
+    }
+    // The kick knocks down wherever it lands.
+    return isEither(blow.attacker, State::coupdepied) ? Kind::knockDown : Kind::hit;
+}
+
+// A hit, a knock-down or a broken guard costs the victim one energy point;
+// a beheading, the trip and a block that holds cost nothing.
+int energyCost(Kind kind) { return kind == Kind::hit || kind == Kind::knockDown || kind == Kind::guardBroken ? 1 : 0; }
+
+// The fault when a blow of this kind cost what it should not have.
+const char* faultOf(Kind kind) {
+    switch (kind) {
+        case Kind::hit: return "a hit did not cost one energy point";
+        case Kind::knockDown: return "a knock-down did not cost one energy point";
+        case Kind::beheading: return "a beheading cost energy";
+        case Kind::trip: return "the roll's trip cost energy";
+        case Kind::headGuardHeld: return "a block the head guard held cost energy";
+        case Kind::bodyGuardHeld: return "a block the body guard held cost energy";
+        case Kind::guardBroken: return "a block the blow broke did not cost one energy point";
+    }
+    return "";
+}
 
 const std::vector<int> keys{'i', 'j', 'k', 'l', key::space, 'v',
                             key::up, key::down, key::left, key::right, key::rightShift};
@@ -154,10 +189,13 @@ public:
 
     void report(double seconds) const {
         std::printf("%ld passes (seed %u): %ld games, %ld rounds, longest round %ld passes, columns %d..%d, "
-                    "limits checked after %ld passes, %ld blows settled (%ld hits and knock-downs, %ld blocks, "
-                    "%ld trips), %.1f s, no fault\n",
+                    "limits checked after %ld passes, %ld blows settled: %ld hits, %ld knock-downs, "
+                    "%ld beheadings, %ld trips, %ld held by the head guard, %ld held by the body guard, "
+                    "%ld broke a guard; %.1f s, no fault\n",
                     passCount_, seed_, games_, rounds_, longestRound_, lowestSeen_, highestSeen_, limitPasses_,
-                    hits_ + blocks_ + trips_, hits_, blocks_, trips_, seconds);
+                    settledBlows(), count(Kind::hit), count(Kind::knockDown), count(Kind::beheading),
+                    count(Kind::trip), count(Kind::headGuardHeld), count(Kind::bodyGuardHeld),
+                    count(Kind::guardBroken), seconds);
     }
 
 private:
@@ -170,7 +208,15 @@ private:
     int keysLeft_ = 0;
     int lowestSeen_ = 99, highestSeen_ = -99;
     bool finished_ = false;
-    long limitPasses_ = 0, hits_ = 0, blocks_ = 0, trips_ = 0;
+    long limitPasses_ = 0;
+    std::array<long, kindCount> blowsOfKind_{};
+
+    long count(Kind kind) const { return blowsOfKind_[static_cast<std::size_t>(kind)]; }
+    long settledBlows() const {
+        long all = 0;
+        for (long n : blowsOfKind_) all += n;
+        return all;
+    }
 
     // A random handful of keys held for 1 to 60 passes.
     void newHands() {
@@ -249,25 +295,14 @@ private:
     // What the blow has cost by the end of the pass.
     bool settled(const Blow& blow) {
         const Fighter& v = game_.fighter(blow.victim);
+        const Kind kind = kindOf(blow, v.state);
+        ++blowsOfKind_[static_cast<std::size_t>(kind)];
+        if (v.energy == blow.energy - energyCost(kind)) return true;
         const std::string what = std::string(text(blow.reaction)) + " on fighter " +
                                  (blow.victim == Who::A ? "A" : "B") + " (attacker in " +
                                  std::string(text(blow.attacker)) + ", energy " + std::to_string(blow.energy) +
                                  " -> " + std::to_string(v.energy) + ")";
-        if (isBlock(blow.reaction) && isHeldGuard(v.state)) {
-            ++blocks_;
-            return v.energy == blow.energy || fault("a block that held cost energy: " + what, v.state);
-        }
-        if (isTrip(blow)) {
-            ++trips_;
-            return v.energy == blow.energy || fault("the roll's trip cost energy: " + what, v.state);
-        }
-        // A hit, a knock-down or a block the blow broke.
-        ++hits_;
-        if (isBeheaded(v.state)) {
-            return v.energy == blow.energy || fault("a beheading cost energy: " + what, v.state);
-        }
-        return v.energy == blow.energy - 1 ||
-               fault("a blow that landed did not cost one energy point: " + what, v.state);
+        return fault(std::string(faultOf(kind)) + ": " + what, v.state);
     }
 
     // The gnome drags a body one column further right after the spacing step.
