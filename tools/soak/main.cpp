@@ -92,7 +92,7 @@ bool isHeldGuard(State s) { return isEither(s, State::protegeH) || isEither(s, S
 // What a blow came to, told by its reaction, the attack, and the state the
 // victim is in once the reaction's handler has run.
 enum class Kind { hit, knockDown, beheading, trip, headGuardHeld, bodyGuardHeld, guardBroken };
-constexpr std::size_t kindCount = 7;
+constexpr std::size_t kindCount = static_cast<std::size_t>(Kind::guardBroken) + 1;
 
 Kind kindOf(const Blow& blow, State victimAfter) {
     if (isBlock(blow.reaction)) {
