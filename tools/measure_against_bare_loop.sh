@@ -11,6 +11,15 @@
 # Before measuring, the game's window must show the round: the band of stage
 # between the HUD and the fighters as the replay tool draws it headless for
 # the same keys. After the fight, a score must have moved: blows landed.
+# After either scene the round must still be on: its timer, read off the HUD
+# against the replay's pictures of each value, must have run down with the
+# time measured (at least half as fast as the clock, as the game may lag on a
+# busy machine), and not to 0. A time-up, or a fall and the next round, would
+# have put another scene into the figures (the timer stands while a fighter
+# lies dead, and starts again at 60 with the next round). 60.6 s after the
+# round begins its timer is down to 0, and the measuring begins some seconds
+# after the round does (at least 2), so SECONDS is at most 57; the timer tells
+# when a run did not fit even so.
 # Over the same SECONDS each process's CPU time (utime + stime,
 # /proc/PID/stat) is read, and at their end its resident memory (VmRSS) and
 # its peak resident memory (VmHWM, /proc/PID/status); the game's figures are
@@ -21,10 +30,15 @@
 #   GAME              the game executable, with its KORVELL folder and
 #                     korvell_replay beside it (build/korvell)
 #   BARE_LOOP_SOURCE  the reference loop's source (../shared/tools/bare-sdl-loop.cpp)
-#   SECONDS, RUNS     30 and 3
+#   SECONDS, RUNS     30 and 3; SECONDS at most 57
 set -euo pipefail
 
 default_seconds=30 default_runs=3
+settle_seconds=2
+max_seconds=57
+max_seconds_why="a two-player round's timer counts 60 down to 0, one unit every 101 passes (1.01 s), and the \
+time is up as it runs out: it is down to 0 60.6 s after the round begins, and the measuring begins at least \
+$settle_seconds s after the round shows, so a longer run would measure the time-up and the round that follows"
 source "$(dirname "$0")/measure_setup.sh"
 replay=$(dirname "$game")/korvell_replay
 [[ -x "$replay" ]] || { echo "no replay tool at $replay" >&2; exit 2; }
@@ -50,13 +64,19 @@ fail() {
 # shellcheck disable=SC2046
 g++ -O2 -o "$work/bare-sdl-loop" "$bare_source" $(pkg-config --cflags --libs sdl2)
 
-# The round's first page, drawn headless for the same keys.
-printf '%s\n' boot "press space" "press space" "press 2" "press 1" "run 1" "shot $work/round.png" >"$work/round.replay"
+# The round's first page, drawn headless for the same keys, then the page as
+# the round's timer shows each of its values, 60 down to 0.
+{
+    printf '%s\n' boot "press space" "press space" "press 2" "press 1" "run 1" "shot $work/round.png"
+    for value in $(seq 60 -1 0); do printf '%s\n' "until roundTimer $value" "shot $work/timer-$value.png"; done
+} >"$work/round.replay"
 "$replay" "$work/round.replay" >"$work/replay.log" 2>&1 || fail "replay of the round: $(cat "$work/replay.log")"
 # Regions of the page: the stage between the HUD and the fighters (rows 7 to
-# 11), drawn once at the round set-up; the two score fields (row 6).
+# 11), drawn once at the round set-up; the two score fields and the timer
+# between them (row 6).
 stage_band=320x40+0+48
 scores=(40x8+96+40 40x8+184+40)
+timer_field=24x8+152+40
 
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
 ticks_per_second=$(getconf CLK_TCK)
@@ -87,13 +107,26 @@ shot() {
     import -window "$window" "$work/$1-window.png" 2>/dev/null &&
         convert "$work/$1-window.png" -sample '320x200!' "$work/$1.png"
 }
-# differing NAME REGION: how many pixels of the region differ from the round's first page.
+# differing NAME REGION [REFERENCE]: how many pixels of the region differ from
+# the reference picture (the round's first page).
 differing() {
     local out
-    out=$(compare -metric AE "$work/$1.png[$2]" "$work/round.png[$2]" null: 2>&1 >/dev/null) || true
+    out=$(compare -metric AE "$work/$1.png[$2]" "$work/${3:-round}.png[$2]" null: 2>&1 >/dev/null) || true
     [[ "$out" =~ ^[0-9]+$ ]] && echo "$out" || echo 64000
 }
 round_on_screen() { shot screen && (($(differing screen "$stage_band") == 0)); }
+# timer_on_screen: the value the round's timer shows, or nothing when it
+# cannot be read.
+timer_on_screen() {
+    shot screen || return 0
+    local value
+    for value in $(seq 60 -1 0); do
+        if (($(differing screen "$timer_field" "timer-$value") == 0)); then
+            echo "$value"
+            return 0
+        fi
+    done
+}
 scores_moved() {
     shot screen || return 1
     (($(differing screen "${scores[0]}") + $(differing screen "${scores[1]}") > 0))
@@ -150,7 +183,10 @@ measure() {
     bare_pid=$!
     xdotool windowmove "$(wait_for_window '^bare$')" 400 40
     xdotool windowfocus "$window" 2>/dev/null || true   # the keys go to the game
-    sleep 2
+    local timer_before timer_after
+    timer_before=$(timer_on_screen)
+    [[ -n "$timer_before" ]] || fail "$scene, run $run: the round's timer cannot be read off the screen (pictures in $work)"
+    sleep "$settle_seconds"
     local start game_before bare_before game_after bare_after elapsed
     start=$(now) game_before=$(cpu_ticks "$game_pid") bare_before=$(cpu_ticks "$bare_pid")
     if [[ "$scene" == fight ]]; then fight_for "$seconds"; else sleep "$seconds"; fi
@@ -160,6 +196,12 @@ measure() {
     bare_rss=$(memory_kb "$bare_pid" VmRSS) bare_hwm=$(memory_kb "$bare_pid" VmHWM)
     if [[ "$scene" == fight ]]; then
         scores_moved || fail "fight, run $run: no score moved, so no blow landed: the keys did not reach the game (pictures in $work)"
+    fi
+    timer_after=$(timer_on_screen)
+    if [[ -z "$timer_after" ]] || ((timer_after == 0 || timer_before - timer_after < seconds / 2)); then
+        fail "$scene, run $run: the round did not last the $seconds s measured: its timer showed $timer_before" \
+            "as they began and ${timer_after:-nothing that can be read} at their end, so the time-up (or a fall" \
+            "and the next round) went into the figures; measure fewer SECONDS (pictures in $work)"
     fi
     stop
     awk -v s="$scene" -v r="$run" -v e="$elapsed" -v t="$ticks_per_second" \

@@ -20,24 +20,25 @@ constexpr int passes = 6000;
 constexpr std::size_t manyStates = 10;
 
 struct MoveKind {
-    const char* name;
+    const char* done;            // what the fighter did: "never <done>"
     std::vector<State> states;   // either orientation
 };
 
 const std::vector<MoveKind> moveKinds{
-    {"walk", {State::avance, State::avance1, State::avance2, State::avance3, State::avance4, State::avanceR,
-              State::avance1R, State::avance2R, State::avance3R, State::avance4R, State::recule, State::recule1,
-              State::recule2, State::recule3, State::recule4, State::reculeR, State::recule1R, State::recule2R,
-              State::recule3R, State::recule4R}},
-    {"jump", {State::saute, State::sauteR}},
-    {"crouch", {State::assis, State::assis2, State::assisR, State::assis2R}},
-    {"roll", {State::rouladeAV, State::rouladeAVR, State::rouladeAR, State::rouladeARR}},
-    {"guard", {State::protegeH1, State::protegeH, State::protegeHR1, State::protegeHR, State::protegeD1,
-               State::protegeD, State::protegeDR1, State::protegeDR}},
-    {"blade chop", {State::cou, State::couR, State::devant, State::devantR, State::genou, State::genouR}},
-    {"other attack", {State::araignee, State::araigneeR, State::coupdepied, State::coupdepiedR, State::coupdetete,
-                      State::coupdeteteR, State::decapite, State::decapiteR, State::front, State::frontR}},
-    {"hit or knock-down", {State::touche1, State::touche1R, State::tombe1, State::tombe1R}},
+    {"walked", {State::avance, State::avance1, State::avance2, State::avance3, State::avance4, State::avanceR,
+                State::avance1R, State::avance2R, State::avance3R, State::avance4R, State::recule, State::recule1,
+                State::recule2, State::recule3, State::recule4, State::reculeR, State::recule1R, State::recule2R,
+                State::recule3R, State::recule4R}},
+    {"jumped", {State::saute, State::sauteR}},
+    {"crouched", {State::assis, State::assis2, State::assisR, State::assis2R}},
+    {"rolled", {State::rouladeAV, State::rouladeAVR, State::rouladeAR, State::rouladeARR}},
+    {"raised a guard", {State::protegeH1, State::protegeH, State::protegeHR1, State::protegeHR, State::protegeD1,
+                        State::protegeD, State::protegeDR1, State::protegeDR}},
+    {"made a blade chop", {State::cou, State::couR, State::devant, State::devantR, State::genou, State::genouR}},
+    {"made another attack", {State::araignee, State::araigneeR, State::coupdepied, State::coupdepiedR,
+                             State::coupdetete, State::coupdeteteR, State::decapite, State::decapiteR, State::front,
+                             State::frontR}},
+    {"took a hit or knock-down", {State::touche1, State::touche1R, State::tombe1, State::tombe1R}},
 };
 
 std::string listed(const std::set<State>& states) {
@@ -61,7 +62,7 @@ TEST(BenchScenes, TheBusyFightTakesBothFightersThroughEveryKindOfMove) {
         EXPECT_GE(states.size(), manyStates) << "fighter " << name << " went only through " << listed(states);
         for (const MoveKind& kind : moveKinds) {
             const bool found = std::ranges::any_of(kind.states, [&](State s) { return states.contains(s); });
-            EXPECT_TRUE(found) << "fighter " << name << " never made a " << kind.name << "; states: " << listed(states);
+            EXPECT_TRUE(found) << "fighter " << name << " never " << kind.done << "; states: " << listed(states);
         }
     }
 }

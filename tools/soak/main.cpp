@@ -7,12 +7,16 @@
 //   it holds them to (6 to 31 in play, 1 to 39 while a scripted walk runs),
 //   the gnome's drag of a body a column past them being the one move that
 //   comes after it;
-//   every blow the hit tests let through settled by the pass's end: a hit or
-//   a knock-down costs the victim one energy point, a beheading none; the
-//   forward roll's trip and a block that holds cost nothing.
-// It cycles through solo games begun at each guardian, the sorcerer round,
-// and two-player matches on both stage pairs. The first fault ends the run
-// with status 1 and a line saying what, where and with which seed.
+//   every blow the hit tests let through settled by the pass's end: a hit, a
+//   knock-down or a block the blow breaks costs the victim one energy point,
+//   a beheading none; the forward roll's trip and a block that holds cost
+//   nothing. The summary counts each kind of blow apart.
+// It cycles through solo games begun at each guardian (each until the player
+// loses a round), the sorcerer round, and two-player matches on both stage
+// pairs. The players grab random handfuls of keys, close in, attack, and hold
+// the guards as a player does, long enough for blows to land on them (see
+// playHands). The first fault ends the run with status 1 and a line saying
+// what, where and with which seed.
 //
 // Usage: korvell_soak [PASSES [SEED]]   (defaults: 1000000 passes, seed 1)
 // The asset tree is read from the tool's own folder, where the build writes
@@ -45,7 +49,8 @@ constexpr int maxEnergy = 12;
 // A round lasts at most its 60-unit timer (6060 ticks) and the end that
 // follows; a long sorcerer round or a time-up replay stays far below this.
 constexpr long roundBound = 30000;
-// Each game is played this long before the next one is begun.
+// Each game is played this long before the next one is begun, unless it
+// ends sooner.
 constexpr long gameSlice = 40000;
 
 // The columns the spacing step holds both fighters to: the play area, or the
@@ -84,11 +89,89 @@ bool isReaction(State s) { return isEither(s, State::touche) || isEither(s, Stat
 
 bool isHeldGuard(State s) { return isEither(s, State::protegeH) || isEither(s, State::protegeD); }
 
-// A knock-down by the forward roll is the trip, which the fall gives back.
-bool isTrip(const Blow& blow) { return isEither(blow.reaction, State::tombe) && isEither(blow.attacker, State::rouladeAV); }
+// What a blow came to, told by its reaction, the attack, and the state the
+// victim is in once the reaction's handler has run.
+enum class Kind { hit, knockDown, beheading, trip, headGuardHeld, bodyGuardHeld, guardBroken };
+constexpr std::size_t kindCount = static_cast<std::size_t>(Kind::guardBroken) + 1;
 
-const std::vector<int> keys{'i', 'j', 'k', 'l', key::space, 'v',
-                            key::up, key::down, key::left, key::right, key::rightShift};
+Kind kindOf(const Blow& blow, State victimAfter) {
+    if (isBlock(blow.reaction)) {
+        if (!isHeldGuard(victimAfter)) return Kind::guardBroken;
+        return blow.reaction == State::clingH ? Kind::headGuardHeld : Kind::bodyGuardHeld;
+    }
+    if (isBeheaded(victimAfter)) return Kind::beheading;
+    if (isEither(blow.reaction, State::tombe)) {
+        // A knock-down by the forward roll is the trip, which the fall gives back.
+        return isEither(blow.attacker, State::rouladeAV) ? Kind::trip : Kind::knockDown;
+    }
+    // The kick knocks down wherever it lands.
+    return isEither(blow.attacker, State::coupdepied) ? Kind::knockDown : Kind::hit;
+}
+
+// A hit, a knock-down or a broken guard costs the victim one energy point;
+// a beheading, the trip and a block that holds cost nothing.
+int energyCost(Kind kind) { return kind == Kind::hit || kind == Kind::knockDown || kind == Kind::guardBroken ? 1 : 0; }
+
+// The fault when a blow of this kind cost what it should not have.
+const char* faultOf(Kind kind) {
+    switch (kind) {
+        case Kind::hit: return "a hit did not cost one energy point";
+        case Kind::knockDown: return "a knock-down did not cost one energy point";
+        case Kind::beheading: return "a beheading cost energy";
+        case Kind::trip: return "the roll's trip cost energy";
+        case Kind::headGuardHeld: return "a block the head guard held cost energy";
+        case Kind::bodyGuardHeld: return "a block the body guard held cost energy";
+        case Kind::guardBroken: return "a block the blow broke did not cost one energy point";
+    }
+    return "";
+}
+
+// A player's keys as the input readers read them. A random handful draws
+// from `all`, which for player one also holds the version key.
+struct PlayerKeys {
+    Who fighter;
+    int up, down, left, right, attack;
+    std::vector<int> all;
+};
+const std::array<PlayerKeys, 2> players{{
+    {Who::A, 'i', 'k', 'j', 'l', key::space, {'i', 'j', 'k', 'l', key::space, 'v'}},
+    {Who::B, key::up, key::down, key::left, key::right, key::rightShift,
+     {key::up, key::down, key::left, key::right, key::rightShift}},
+}};
+
+// The eight attacks: what a player sees coming and raises a guard against.
+bool isAttack(State s) {
+    for (State attack : {State::cou, State::devant, State::genou, State::front, State::araignee, State::coupdepied,
+                         State::coupdetete, State::decapite}) {
+        if (isEither(s, attack)) return true;
+    }
+    return false;
+}
+
+// The stick's ways as the fighter sees them: forward is the way it faces,
+// which a roll past the other fighter turns round.
+constexpr int back = -1, forward = 1, up = -1, down = 1;
+
+// What a player holds for a while: a random handful of keys, or the stick
+// one way, with or without the attack.
+struct Hand {
+    bool stick = false;
+    std::vector<int> handful;
+    int across = 0, upDown = 0;
+    bool attack = false;
+    int passesLeft = 0;
+
+    // Up and back is the head guard, up and forward the body guard.
+    bool guards() const { return stick && upDown == up && across != 0 && !attack; }
+};
+
+// The blade chops reach this many columns ahead: nearer, a player attacks;
+// further, it closes in.
+constexpr int reach = 7;
+// A handful, a step in or an attack is held for up to 0.6 s, a guard for
+// 0.5 to 1.5 s (100 passes a second).
+constexpr int shortestHold = 1, longestHold = 60;
+constexpr int shortestGuard = 50, longestGuard = 150;
 
 struct Scenario {
     std::string name;
@@ -143,8 +226,7 @@ public:
             ++games_;
             const long until = std::min(passes, passCount_ + gameSlice);
             while (passCount_ < until) {
-                if (keysLeft_ == 0) newHands();
-                --keysLeft_;
+                playHands();
                 if (!onePass()) return false;
                 if (finished_) break;
             }
@@ -154,10 +236,13 @@ public:
 
     void report(double seconds) const {
         std::printf("%ld passes (seed %u): %ld games, %ld rounds, longest round %ld passes, columns %d..%d, "
-                    "limits checked after %ld passes, %ld blows settled (%ld hits and knock-downs, %ld blocks, "
-                    "%ld trips), %.1f s, no fault\n",
+                    "limits checked after %ld passes, %ld blows settled: %ld hits, %ld knock-downs, "
+                    "%ld beheadings, %ld trips, %ld held by the head guard, %ld held by the body guard, "
+                    "%ld broke a guard; %.1f s, no fault\n",
                     passCount_, seed_, games_, rounds_, longestRound_, lowestSeen_, highestSeen_, limitPasses_,
-                    hits_ + blocks_ + trips_, hits_, blocks_, trips_, seconds);
+                    settledBlows(), count(Kind::hit), count(Kind::knockDown), count(Kind::beheading),
+                    count(Kind::trip), count(Kind::headGuardHeld), count(Kind::bodyGuardHeld),
+                    count(Kind::guardBroken), seconds);
     }
 
 private:
@@ -167,18 +252,93 @@ private:
     unsigned seed_;
     std::string scenarioName_;
     long passCount_ = 0, games_ = 0, rounds_ = 0, roundStart_ = 0, longestRound_ = 0;
-    int keysLeft_ = 0;
+    std::array<Hand, 2> hands_;
+    std::array<bool, 2> otherAttacked_{};   // at the last pass, for each player
     int lowestSeen_ = 99, highestSeen_ = -99;
     bool finished_ = false;
-    long limitPasses_ = 0, hits_ = 0, blocks_ = 0, trips_ = 0;
+    long limitPasses_ = 0;
+    std::array<long, kindCount> blowsOfKind_{};
 
-    // A random handful of keys held for 1 to 60 passes.
-    void newHands() {
-        platform_.releaseAllKeys();
-        for (int code : keys) {
-            if (dice_() % 3 == 0) platform_.holdKey(code);
+    long count(Kind kind) const { return blowsOfKind_[static_cast<std::size_t>(kind)]; }
+    long settledBlows() const {
+        long all = 0;
+        for (long n : blowsOfKind_) all += n;
+        return all;
+    }
+
+    // Both players' keys for the coming pass. A player that sees the other
+    // fighter begin an attack raises, one time in two, the guard against it:
+    // the head guard against the overhead chop, the body guard against the
+    // rest (it holds the body and the legs, and keeps the head on). Otherwise
+    // it keeps its hand until that runs out, then takes a guard one time in
+    // five; or, one time in two, it closes in (walks or rolls forward) while
+    // the other fighter is out of reach and attacks while it is within; or
+    // it grabs a random handful of keys.
+    void playHands() {
+        for (std::size_t p = 0; p < players.size(); ++p) {
+            const PlayerKeys& keys = players[p];
+            Hand& hand = hands_[p];
+            const State other = game_.fighter(otherOf(keys.fighter)).state;
+            const bool attackBegins = isAttack(other) && !otherAttacked_[p];
+            otherAttacked_[p] = isAttack(other);
+            if (attackBegins && !hand.guards() && roll(2)) {
+                holdGuard(hand, isEither(other, State::front) ? back : forward);
+            } else if (hand.passesLeft == 0) {
+                newHand(hand, keys);
+            }
+            --hand.passesLeft;
+            press(hand, keys);
         }
-        keysLeft_ = 1 + static_cast<int>(dice_() % 60);
+    }
+
+    // True one time in `odds`.
+    bool roll(unsigned odds) { return dice_() % odds == 0; }
+    int between(int low, int high) { return low + static_cast<int>(dice_() % static_cast<unsigned>(high - low + 1)); }
+
+    void newHand(Hand& hand, const PlayerKeys& keys) {
+        const int gap = Side::current(game_, keys.fighter).gapAhead();
+        if (roll(5)) {
+            holdGuard(hand, roll(2) ? back : forward);
+        } else if (gap > reach && roll(2)) {
+            holdStick(hand, forward, roll(2) ? down : 0, false, between(shortestHold, longestHold));
+        } else if (gap >= 0 && gap <= reach && roll(2)) {
+            int across = 0, upDown = 0;
+            while (across == 0 && upDown == 0) {
+                across = between(back, forward);
+                upDown = between(up, down);
+            }
+            holdStick(hand, across, upDown, true, between(shortestHold, longestHold));
+        } else {
+            hand.stick = false;
+            hand.handful.clear();
+            for (int code : keys.all) {
+                if (roll(3)) hand.handful.push_back(code);
+            }
+            hand.passesLeft = between(shortestHold, longestHold);
+        }
+    }
+
+    // Up and back (the head guard) or up and forward (the body guard).
+    void holdGuard(Hand& hand, int across) { holdStick(hand, across, up, false, between(shortestGuard, longestGuard)); }
+
+    static void holdStick(Hand& hand, int across, int upDown, bool attack, int passes) {
+        hand.stick = true;
+        hand.across = across;
+        hand.upDown = upDown;
+        hand.attack = attack;
+        hand.passesLeft = passes;
+    }
+
+    void press(const Hand& hand, const PlayerKeys& keys) {
+        for (int code : keys.all) platform_.releaseKey(code);
+        if (!hand.stick) {
+            for (int code : hand.handful) platform_.holdKey(code);
+            return;
+        }
+        const bool facesRight = Side::current(game_, keys.fighter).facesRight();
+        if (hand.across != 0) platform_.holdKey((hand.across == forward) == facesRight ? keys.right : keys.left);
+        if (hand.upDown != 0) platform_.holdKey(hand.upDown == up ? keys.up : keys.down);
+        if (hand.attack) platform_.holdKey(keys.attack);
     }
 
     void beginRound() {
@@ -211,9 +371,14 @@ private:
         const long length = passCount_ - roundStart_;
         longestRound_ = std::max(longestRound_, length);
         if (e == Entry::RoundSetup) {
+            // A lost solo round sends the player back to the first guardian:
+            // the soak begins its next game instead, so that each solo game is
+            // fought against the guardian it began at.
+            const bool soloRoundLost = game_.match.gameMode == Mode::solo && isDead(game_.A.state);
             runEntry(game_, Entry::RoundSetup);
             ++rounds_;
             beginRound();
+            finished_ = soloRoundLost;
         } else if (e != Entry::FramePass) {
             return fault("the game left the frame loop for entry " + std::to_string(static_cast<int>(e)));
         } else if (game_.round.gameStatus == GameStatus::gagne || game_.round.gameStatus == GameStatus::perdu) {
@@ -249,25 +414,14 @@ private:
     // What the blow has cost by the end of the pass.
     bool settled(const Blow& blow) {
         const Fighter& v = game_.fighter(blow.victim);
+        const Kind kind = kindOf(blow, v.state);
+        ++blowsOfKind_[static_cast<std::size_t>(kind)];
+        if (v.energy == blow.energy - energyCost(kind)) return true;
         const std::string what = std::string(text(blow.reaction)) + " on fighter " +
                                  (blow.victim == Who::A ? "A" : "B") + " (attacker in " +
                                  std::string(text(blow.attacker)) + ", energy " + std::to_string(blow.energy) +
                                  " -> " + std::to_string(v.energy) + ")";
-        if (isBlock(blow.reaction) && isHeldGuard(v.state)) {
-            ++blocks_;
-            return v.energy == blow.energy || fault("a block that held cost energy: " + what, v.state);
-        }
-        if (isTrip(blow)) {
-            ++trips_;
-            return v.energy == blow.energy || fault("the roll's trip cost energy: " + what, v.state);
-        }
-        // A hit, a knock-down or a block the blow broke.
-        ++hits_;
-        if (isBeheaded(v.state)) {
-            return v.energy == blow.energy || fault("a beheading cost energy: " + what, v.state);
-        }
-        return v.energy == blow.energy - 1 ||
-               fault("a blow that landed did not cost one energy point: " + what, v.state);
+        return fault(std::string(faultOf(kind)) + ": " + what, v.state);
     }
 
     // The gnome drags a body one column further right after the spacing step.
