@@ -43,9 +43,9 @@ std::string tooMuch(std::uint64_t frames, int channels, int rate, SoundUse use, 
     return "";
 }
 
+// A floating-point sample, full scale at 1, as a 16-bit one; NaN is silence.
 std::int16_t clampToSample(double x) {
-    if (!(x > -1.0)) return x < 0 ? -32768 : 0;   // NaN is silence
-    return static_cast<std::int16_t>(std::lround(std::min(x, 1.0) * 32767.0));
+    return std::isnan(x) ? 0 : static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0, 1.0) * 32767.0));
 }
 
 // A RIFF WAVE file: one "fmt " chunk, then one "data" chunk of whole frames
