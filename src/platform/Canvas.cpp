@@ -182,14 +182,6 @@ const Image* Canvas::image(ImageHandle handle) const {
     return found == images_.end() ? nullptr : &found->second;
 }
 
-std::string Canvas::pathOf(ImageHandle handle) const {
-    for (const auto* byPath : {&mappedByPath_, &ownPaletteByPath_}) {
-        const auto found = std::ranges::find(*byPath, handle, &std::pair<const std::string, ImageHandle>::second);
-        if (found != byPath->end()) return found->first;
-    }
-    return "";
-}
-
 void Canvas::setClearColour(ImageHandle handle, int index) {
     auto found = images_.find(handle);
     if (found != images_.end()) found->second.setClearColour(index);
