@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -203,10 +204,11 @@ ImageHandle Canvas::loadImage(std::string_view path) {
     }
     // Most pictures use few colours: each is searched for once and kept in a
     // table by its value (one that shares its slot with another may be
-    // searched for again). A picture of a million colours costs a million
-    // searches, and the table stays the size it is.
+    // searched for again), of about a slot a pixel up to 65536. A picture of
+    // a million colours costs a million searches, the table no more.
     const NearestColour nearest(page_.palette, mode_);
-    constexpr std::uint32_t slotBits = 16, noColour = 0xffffffff;
+    const int slotBits = std::clamp(static_cast<int>(std::bit_width(decoded->colours.size())), 8, 16);
+    constexpr std::uint32_t noColour = 0xffffffff;
     std::vector<std::uint32_t> colourIn(std::size_t{1} << slotBits, noColour);
     std::vector<std::uint8_t> indexIn(colourIn.size());
     std::vector<std::uint8_t> indices(decoded->colours.size());
