@@ -1,8 +1,10 @@
 #include "platform/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/Font.h"
 #include "platform/ImageFile.h"
@@ -12,10 +14,40 @@ namespace {
 
 constexpr int cellSize = 8;
 
-int distance2(const Rgb& a, int r, int g, int b) {
-    int dr = a.r - r, dg = a.g - g, db = a.b - b;
-    return dr * dr + dg * dg + db * db;
-}
+// A colour level as the palette holds it: 0 to 255.
+std::uint8_t level(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// The palette entry nearest a colour, by squared distance, over the entries
+// the mode uses (mode 7 the first 16); the lowest index wins a tie. Set up
+// once for a run of colours: the distances to all 256 entries are worked out
+// side by side, each packed above its index, so that the smallest packed
+// value names the entry (one the mode leaves out is packed beyond them all).
+class NearestColour {
+public:
+    NearestColour(const Palette& palette, int mode) {
+        const std::size_t used = mode == 7 ? 16 : 256;
+        for (std::size_t i = 0; i < 256; ++i) {
+            red_[i] = palette[i].r;
+            green_[i] = palette[i].g;
+            blue_[i] = palette[i].b;
+            packedIndex_[i] = static_cast<std::int32_t>(i) | (i < used ? 0 : std::int32_t{1} << 30);
+        }
+    }
+
+    std::uint8_t operator()(const Rgb& c) const {
+        std::int32_t best = std::numeric_limits<std::int32_t>::max();
+        for (std::size_t i = 0; i < 256; ++i) {
+            const std::int32_t dr = static_cast<std::int16_t>(red_[i] - c.r), dg = static_cast<std::int16_t>(green_[i] - c.g),
+                               db = static_cast<std::int16_t>(blue_[i] - c.b);
+            best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) + packedIndex_[i]);
+        }
+        return static_cast<std::uint8_t>(best & 0xff);
+    }
+
+private:
+    std::array<std::int16_t, 256> red_, green_, blue_;
+    std::array<std::int32_t, 256> packedIndex_;
+};
 
 // The smallest whole number at or above a / b, for a >= 0 and b > 0.
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
@@ -136,24 +168,12 @@ void Canvas::copyPalette(ImageHandle handle) {
 
 void Canvas::setPaletteEntry(int index, int r, int g, int b) {
     if (index < 0 || index > 255) return;
-    auto level = [](int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
     page_.palette[static_cast<std::size_t>(index)] = {level(r), level(g), level(b)};
     emptyImageCache();
 }
 
-// Over the entries the mode uses; the lowest index wins a tie.
 int Canvas::nearestColourIndex(int r, int g, int b) const {
-    const int used = mode_ == 7 ? 16 : 256;
-    int best = 0;
-    int bestDistance = distance2(page_.palette[0], r, g, b);
-    for (int i = 1; i < used && bestDistance > 0; ++i) {
-        int d = distance2(page_.palette[static_cast<std::size_t>(i)], r, g, b);
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return NearestColour(page_.palette, mode_)({level(r), level(g), level(b)});
 }
 
 // --- images ------------------------------------------------------------------------
@@ -161,14 +181,6 @@ int Canvas::nearestColourIndex(int r, int g, int b) const {
 const Image* Canvas::image(ImageHandle handle) const {
     auto found = images_.find(handle);
     return found == images_.end() ? nullptr : &found->second;
-}
-
-std::string Canvas::pathOf(ImageHandle handle) const {
-    for (const auto* byPath : {&mappedByPath_, &ownPaletteByPath_}) {
-        const auto found = std::ranges::find(*byPath, handle, &std::pair<const std::string, ImageHandle>::second);
-        if (found != byPath->end()) return found->first;
-    }
-    return "";
 }
 
 void Canvas::setClearColour(ImageHandle handle, int index) {
@@ -190,15 +202,25 @@ ImageHandle Canvas::loadImage(std::string_view path) {
         warnings_.cannotLoad(std::string(path), why);
         return 0;
     }
+    // Most pictures use few colours: each is searched for once and kept in a
+    // table by its value (one that shares its slot with another may be
+    // searched for again), of about a slot a pixel up to 65536. A picture of
+    // a million colours costs a million searches, the table no more.
+    const NearestColour nearest(page_.palette, mode_);
+    const int slotBits = std::clamp(static_cast<int>(std::bit_width(decoded->colours.size())), 8, 16);
+    constexpr std::uint32_t noColour = 0xffffffff;
+    std::vector<std::uint32_t> colourIn(std::size_t{1} << slotBits, noColour);
+    std::vector<std::uint8_t> indexIn(colourIn.size());
     std::vector<std::uint8_t> indices(decoded->colours.size());
-    // Most pictures use few colours: map each distinct colour once.
-    std::map<std::uint32_t, std::uint8_t> mapped;
     for (std::size_t i = 0; i < decoded->colours.size(); ++i) {
         const Rgb& c = decoded->colours[i];
-        std::uint32_t key = static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
-        auto found = mapped.find(key);
-        if (found == mapped.end()) found = mapped.emplace(key, static_cast<std::uint8_t>(nearestColourIndex(c.r, c.g, c.b))).first;
-        indices[i] = found->second;
+        const std::uint32_t colour = static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
+        const std::size_t slot = (colour * 2654435761u) >> (32 - slotBits);
+        if (colourIn[slot] != colour) {
+            colourIn[slot] = colour;
+            indexIn[slot] = nearest(c);
+        }
+        indices[i] = indexIn[slot];
     }
     Image img(decoded->width, decoded->height, std::move(indices), std::move(decoded->transparent), page_.palette, -1);
     return mappedByPath_.emplace(path, keep(std::move(img))).first->second;

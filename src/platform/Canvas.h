@@ -105,9 +105,6 @@ public:
     ImageHandle loadImageWithPalette(std::string_view path);
     // The image behind a handle, or nullptr for 0, a stale or unknown handle.
     const Image* image(ImageHandle handle) const;
-    // The file a picture in the cache was loaded from ("" for none), for the
-    // lines that name it.
-    std::string pathOf(ImageHandle handle) const;
     void drawImage(ImageHandle image, int x, int y);
     void drawImageStretched(ImageHandle image);
     void drawImageMirrored(ImageHandle image, int x1, int y1, int x2, int y2);

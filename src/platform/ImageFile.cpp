@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -31,16 +32,34 @@ bool withinSizeLimit(long width, long height, std::string& why) {
     return false;
 }
 
+// The opened file as the decoders read it: every byte they take is counted,
+// and none past the size a picture file may have (a file that grows while it
+// is read ends there).
+struct Source {
+    std::FILE* file;
+    PictureCost cost;
+
+    std::size_t take(void* into, std::size_t count) {
+        const std::uintmax_t left = maxPictureFileBytes - cost.bytesRead;
+        const std::size_t got = std::fread(into, 1, static_cast<std::size_t>(std::min<std::uintmax_t>(count, left)), file);
+        cost.bytesRead += got;
+        return got;
+    }
+};
+
 int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
-    return static_cast<int>(std::fread(into, 1, static_cast<std::size_t>(count), static_cast<std::FILE*>(gif->UserData)));
+    return static_cast<int>(static_cast<Source*>(gif->UserData)->take(into, static_cast<std::size_t>(count)));
 }
 
 // The first frame, record by record, so that every size is checked before
 // anything of that size is allocated (giflib's DGifSlurp would allocate
-// whatever the file declares).
-std::optional<DecodedImage> decodeGif(std::FILE* file, std::string& why) {
+// whatever the file declares). Extension blocks before the frame are read
+// through a sub-block at a time, only a graphic control block looked at;
+// the frame's LZW code gives exactly its own pixels; nothing after the frame
+// is read.
+std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     int error = 0;
-    GifFileType* gif = DGifOpen(file, readGifBytes, &error);
+    GifFileType* gif = DGifOpen(&source, readGifBytes, &error);
     if (!gif) {
         why = gifTrouble(error);
         return std::nullopt;
@@ -111,6 +130,7 @@ std::optional<DecodedImage> decodeGif(std::FILE* file, std::string& why) {
     for (const Pass& pass : d.Interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
         for (int y = pass.first; y < d.Height; y += pass.step) {
             if (DGifGetLine(gif, row.data(), d.Width) != GIF_OK) return failed();
+            source.cost.bytesDecoded += static_cast<std::uintmax_t>(d.Width);
             const int sy = d.Top + y;
             if (sy < 0 || sy >= out.height) continue;
             for (int x = 0; x < d.Width; ++x) {
@@ -160,51 +180,178 @@ void indexColours(DecodedImage& out) {
     out.indexed = true;
 }
 
-std::optional<DecodedImage> decodePng(std::FILE* file, std::string& why) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_stdio(&image, file)) {
-        why = image.message;
-        return std::nullopt;
+// --- PNG ----------------------------------------------------------------------------
+//
+// libpng's full reader, so that it reads no more than the picture needs: the
+// chunks that do not change its pixels (text, colour profiles, times, and
+// anything unknown) are read through for their checksums but never inflated
+// or kept, and the reading stops at the last row, before libpng would go on
+// to inflate whatever image data runs on after it.
+//
+// libpng reports a failure with a longjmp back to the setjmp of
+// readPngHeader or readPngRows. Neither holds anything that needs a
+// destructor, and the callbacks libpng calls in between allocate nothing and
+// throw nothing, so the jump never skips a clean-up.
+
+// Kept besides the chunks libpng always reads (IHDR, PLTE, tRNS, IDAT,
+// IEND): the three that say what the colour values mean, which the
+// transforms below take into account (a 16-bit picture's values are linear
+// light unless a gAMA or sRGB chunk says otherwise). Each is a few bytes,
+// never compressed.
+constexpr png_byte colourChunks[] = {'g', 'A', 'M', 'A', '\0', 's', 'R', 'G', 'B', '\0', 'c', 'H', 'R', 'M', '\0'};
+
+struct PngReading {
+    Source& source;
+    DecodedImage& out;
+    bool interlaced = false;
+    std::uintmax_t bitsPerPixel = 0;   // as the file holds them
+    std::size_t rowsLeft = 0;          // of every pass
+    char trouble[160] = "";            // libpng's word on a failure
+};
+
+PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_get_error_ptr(png)); }
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp message) {
+    std::snprintf(readingOf(png).trouble, sizeof readingOf(png).trouble, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings leave the picture as it is (a damaged text chunk, say) and are
+// not the player's business.
+void pngWarned(png_structp, png_const_charp) {}
+
+void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
+    if (readingOf(png).source.take(into, count) != count) png_error(png, "damaged or cut short");
+}
+
+// Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
+// in place: an interlaced picture comes in seven passes, each of every 8th,
+// 4th or 2nd row and column. After the last row it leaves libpng at once,
+// with a longjmp as a failure would: png_read_row would otherwise go on to
+// inflate all the image data that remains, however much that is.
+void takePngRow(png_structp png, png_row_infop row, png_bytep rgba) {
+    PngReading& r = readingOf(png);
+    const png_byte pass = png_get_current_pass_number(png);
+    const png_uint_32 number = png_get_current_row_number(png);
+    const std::size_t y = r.interlaced ? PNG_ROW_FROM_PASS_ROW(number, pass) : number;
+    for (png_uint_32 i = 0; i < row->width; ++i, rgba += 4) {
+        const std::size_t x = r.interlaced ? PNG_COL_FROM_PASS_COL(i, pass) : i;
+        const std::size_t at = y * static_cast<std::size_t>(r.out.width) + x;
+        r.out.colours[at] = {rgba[0], rgba[1], rgba[2]};
+        r.out.transparent[at] = rgba[3] < 128;
     }
-    if (!withinSizeLimit(image.width, image.height, why)) {
-        png_image_free(&image);
-        return std::nullopt;
+    r.source.cost.bytesDecoded += (row->width * r.bitsPerPixel + 7) / 8 + 1;   // and the filter byte
+    if (--r.rowsLeft == 0) png_longjmp(png, 1);
+}
+
+// The rows libpng hands over: the picture's, or each pass's (a pass with no
+// columns has no rows).
+std::size_t rowsToRead(png_uint_32 width, png_uint_32 height, bool interlaced) {
+    if (!interlaced) return height;
+    std::size_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        why = image.message;
-        png_image_free(&image);
-        return std::nullopt;
-    }
+    return rows;
+}
+
+// The signature and every chunk up to the image data; the chunks the picture
+// does not need are skipped.
+bool readPngHeader(png_structp png, png_infop info) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, nullptr, readPngBytes);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, colourChunks, sizeof colourChunks / 5);
+    png_read_info(png, info);
+    return true;
+}
+
+// The transforms libpng's simplified reader sets for 8-bit RGBA (the game
+// read pictures with it before), so that every picture keeps its pixels:
+// palettes, grey and tRNS expanded, 16-bit samples (linear light unless the
+// file says otherwise) made 8-bit sRGB like all the rest, an opaque alpha
+// where the file has none.
+void asRgba(png_structp png, png_infop info) {
+    const png_byte type = png_get_color_type(png, info);
+    const bool sixteen = png_get_bit_depth(png, info) == 16;
+    png_set_expand(png);
+    if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    if (sixteen) png_set_scale_16(png);
+    if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+}
+
+// Row by row into r.out, sized beforehand. True once the last row is in.
+bool readPngRows(png_structp png, png_infop info, PngReading& r) {
+    if (setjmp(png_jmpbuf(png))) return r.rowsLeft == 0;
+    asRgba(png, info);
+    png_set_read_user_transform_fn(png, takePngRow);
+    png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 4) png_error(png, "not readable as 8-bit RGBA");
+    while (r.rowsLeft > 0) png_read_row(png, nullptr, nullptr);
+    return true;
+}
+
+std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     DecodedImage out;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
+    PngReading r{source, out};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, pngFailed, pngWarned);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    struct Destroyer {
+        png_structp& png;
+        png_infop& info;
+        ~Destroyer() { png_destroy_read_struct(&png, &info, nullptr); }
+    } destroyer{png, info};
+    const auto failed = [&]() -> std::optional<DecodedImage> {
+        why = r.trouble[0] != '\0' ? r.trouble : "damaged or cut short";
+        return std::nullopt;
+    };
+    if (!info) {
+        why = "out of memory";
+        return std::nullopt;
+    }
+    if (!readPngHeader(png, info)) return failed();
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (!withinSizeLimit(width, height, why)) return std::nullopt;
+    out.width = static_cast<int>(width);
+    out.height = static_cast<int>(height);
     out.colours.resize(area(out.width, out.height));
     out.transparent.resize(out.colours.size());
-    for (std::size_t i = 0; i < out.colours.size(); ++i) {
-        out.colours[i] = {rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]};
-        out.transparent[i] = rgba[4 * i + 3] < 128;
-    }
+    r.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    r.bitsPerPixel = std::uintmax_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
+    r.rowsLeft = rowsToRead(width, height, r.interlaced);
+    if (!readPngRows(png, info, r)) return failed();
     indexColours(out);
     return out;
 }
 
 }  // namespace
 
-std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why) {
+std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why, PictureCost* cost) {
+    if (cost) *cost = {};
     std::uintmax_t size = 0;
     AssetFile f = openAssetFile(file, size, why);
     if (!f) return std::nullopt;
+    if (size > maxPictureFileBytes) {
+        why = "a file of " + std::to_string(size) + " bytes, more than the " + std::to_string(maxPictureFileBytes) +
+              " a picture may have";
+        return std::nullopt;
+    }
     unsigned char magic[4] = {};
     const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
     std::rewind(f.get());
-    if (got >= 3 && std::memcmp(magic, "GIF", 3) == 0) return decodeGif(f.get(), why);
-    if (got >= 4 && std::memcmp(magic, "\x89PNG", 4) == 0) return decodePng(f.get(), why);
-    why = got == 0 ? "empty file" : "neither a GIF nor a PNG picture";
-    return std::nullopt;
+    Source source{f.get(), {}};
+    std::optional<DecodedImage> decoded;
+    if (got >= 3 && std::memcmp(magic, "GIF", 3) == 0) {
+        decoded = decodeGif(source, why);
+    } else if (got >= 4 && std::memcmp(magic, "\x89PNG", 4) == 0) {
+        decoded = decodePng(source, why);
+    } else {
+        why = got == 0 ? "empty file" : "neither a GIF nor a PNG picture";
+    }
+    if (cost) *cost = source.cost;
+    return decoded;
 }
 
 bool writePagePng(const std::string& file, const PageSnapshot& page) {

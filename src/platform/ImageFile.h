@@ -25,15 +25,35 @@ struct DecodedImage {
     bool indexed = false;
 };
 
-// The largest width and height a picture may declare: far above the game's
-// 320x200 pictures, far below what would strain memory. The declared size is
-// checked before a single pixel is allocated.
-constexpr int maxPictureSide = 4096;
+// The largest width and height a picture may declare: far above what the
+// 320x200 page can show (the game's largest pictures are 320x200), far below
+// what would strain memory or time, and no larger than an X server takes as a
+// window icon. The declared size is checked before a single pixel is
+// allocated.
+constexpr int maxPictureSide = 1024;
 
-// Reads a GIF (first frame) or a PNG, by its contents. On failure returns
-// nothing and puts the reason in `why`: a file cut short, damaged, too large,
-// or not a regular file (a FIFO or a device would make the read wait for ever).
-std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why);
+// The largest picture file: any picture within the side limit fits, even
+// 16 bits a sample with alpha and not compressed at all (8.4 MB), while the
+// game's own pictures are all under 16 KB. It bounds the bytes read: the
+// chunks and blocks a picture does not need are read through (a PNG's for
+// their checksums), never decompressed or kept.
+constexpr std::uintmax_t maxPictureFileBytes = std::uintmax_t{16} << 20;
+
+// What reading a picture cost, in counts: the bytes taken from the file, and
+// the bytes decoded (a GIF's pixels out of its LZW code, a PNG's rows out of
+// zlib, a filter byte each).
+struct PictureCost {
+    std::uintmax_t bytesRead = 0;
+    std::uintmax_t bytesDecoded = 0;
+};
+
+// Reads a GIF (its first frame) or a PNG (its pixels, transparency and the
+// chunks that say what its colour values mean), by its contents. On failure
+// returns nothing and puts the reason in `why`: a file cut short, damaged,
+// too large, or not a regular file (a FIFO or a device would make the read
+// wait for ever).
+// What the reading cost goes in `cost`, when given, whether it succeeds or not.
+std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why, PictureCost* cost = nullptr);
 
 // Writes the page, through its palette, as an RGB PNG.
 bool writePagePng(const std::string& file, const PageSnapshot& page);

@@ -1,9 +1,18 @@
 // Every picture of the asset tree, spoilt in many ways, through the real
 // decoder: cut short at many lengths, with bytes flipped, and declaring huge
-// sizes. None may crash the program or make it allocate more than a picture
-// at the size limit needs; each refused file gives exactly one line naming it;
-// a cut file either is refused or still holds the whole picture; a huge
-// declared size is always refused.
+// sizes; then a few of them reshaped: chunks and blocks doubled, moved, lying
+// about their lengths, text and colour profiles that inflate to many
+// megabytes, megabytes of comments, image data running on past the last row,
+// more frames, and pictures at the size limit. None may crash the program or
+// make it allocate more than a picture at the size limit needs; each refused
+// file gives exactly one line naming it; a cut file either is refused or
+// still holds the whole picture; a huge declared size is always refused.
+//
+// What a load costs is counted, not timed: the bytes the reader takes from
+// the file (never more than a picture file may have), and the bytes decoded,
+// both as the reader reports them and as zlib itself counts them. zlib's
+// count takes in whatever libpng inflates on its own, text and profiles
+// included: a picture decodes at most its own rows.
 //
 // The process runs under a memory ceiling (an address-space limit, or
 // ASan's largest allocation when built with the address sanitizer), so an
@@ -11,9 +20,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,11 +35,31 @@
 #include "platform/Fixtures.h"
 #include "platform/ImageFile.h"
 
+namespace {
+
+// Every byte zlib inflates in this program, counted on its way out: libpng
+// calls zlib's inflate, and a definition in the program comes before the
+// one in zlib's library.
+std::uintmax_t inflatedSoFar = 0;
+
+}  // namespace
+
+extern "C" int inflate(z_streamp stream, int flush) {
+    using Inflate = int (*)(z_streamp, int);
+    static const Inflate zlibs = reinterpret_cast<Inflate>(dlsym(RTLD_NEXT, "inflate"));
+    const uInt room = stream->avail_out;
+    const int result = zlibs(stream, flush);
+    inflatedSoFar += room - stream->avail_out;
+    return result;
+}
+
 namespace korvell {
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::Bytes;
+
+constexpr std::uintmax_t unbounded = std::numeric_limits<std::uintmax_t>::max();
 
 void put16le(Bytes& b, std::size_t at, int v) {
     b[at] = static_cast<unsigned char>(v & 0xff);
@@ -37,18 +70,269 @@ void put32be(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
 }
 
-// Where the first frame's descriptor starts in a GIF, or 0.
-std::size_t gifFrameAt(const Bytes& b) {
-    if (b.size() < 13) return 0;
-    std::size_t at = 13;
-    if (b[10] & 0x80) at += 3u << ((b[10] & 7) + 1);
-    while (at < b.size() && b[at] == 0x21) {
-        at += 2;
-        while (at < b.size() && b[at] != 0) at += b[at] + 1u;
-        ++at;
-    }
-    return at + 9 < b.size() && b[at] == 0x2c ? at : 0;
+std::uint32_t get32be(const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
 }
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes slice(const Bytes& b, std::size_t from, std::size_t to) {
+    return Bytes(b.begin() + static_cast<long>(from), b.begin() + static_cast<long>(to));
+}
+
+Bytes repeated(const Bytes& b, int times) {
+    Bytes out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+// --- GIF -------------------------------------------------------------------------
+
+// Where the blocks of a GIF begin and end: its colour table's end, its first
+// frame's descriptor, and the end of that frame's image data.
+struct GifLayout {
+    std::size_t blocks = 0;
+    std::size_t frame = 0;
+    std::size_t frameEnd = 0;
+};
+
+std::size_t subBlocksEnd(const Bytes& b, std::size_t at) {
+    while (at < b.size() && b[at] != 0) at += b[at] + 1u;
+    return at + 1;
+}
+
+GifLayout gifLayout(const Bytes& b) {
+    GifLayout g;
+    if (b.size() < 13) return g;
+    g.blocks = 13;
+    if (b[10] & 0x80) g.blocks += 3u << ((b[10] & 7) + 1);
+    std::size_t at = g.blocks;
+    while (at + 1 < b.size() && b[at] == 0x21) at = subBlocksEnd(b, at + 2);
+    if (at + 10 >= b.size() || b[at] != 0x2c) return g;
+    g.frame = at;
+    at += 10;
+    if (b[g.frame + 9] & 0x80) at += 3u << ((b[g.frame + 9] & 7) + 1);
+    g.frameEnd = subBlocksEnd(b, at + 1);
+    return g;
+}
+
+// Where the first frame's descriptor starts in a GIF, or 0.
+std::size_t gifFrameAt(const Bytes& b) { return gifLayout(b).frame; }
+
+// The pixels a GIF's first frame declares, or 0 when it is over the limit.
+std::uintmax_t gifDeclaredPixels(const Bytes& b) {
+    const std::size_t frame = gifFrameAt(b);
+    if (frame == 0) return 0;
+    const std::uintmax_t w = b[frame + 5] | b[frame + 6] << 8, h = b[frame + 7] | b[frame + 8] << 8;
+    return w <= maxPictureSide && h <= maxPictureSide ? w * h : 0;
+}
+
+// An extension block: its label, then data in sub-blocks of up to 255 bytes.
+Bytes gifExtension(unsigned char label, const Bytes& data) {
+    Bytes out{0x21, label};
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
+    }
+    out.push_back(0);
+    return out;
+}
+
+// A frame of `width` x `height` pixels of colour 1 at (left, top), its LZW
+// code written without compression: 9-bit literal codes, a clear code before
+// the table would widen them.
+Bytes gifFrame(int left, int top, int width, int height) {
+    Bytes out{0x2c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8};
+    put16le(out, 1, left);
+    put16le(out, 3, top);
+    put16le(out, 5, width);
+    put16le(out, 7, height);
+    Bytes code;
+    std::uint32_t bits = 0;
+    int held = 0;
+    const auto put = [&](std::uint32_t c) {
+        bits |= c << held;
+        for (held += 9; held >= 8; held -= 8, bits >>= 8) code.push_back(static_cast<unsigned char>(bits & 0xff));
+    };
+    put(256);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if (i > 0 && i % 254 == 0) put(256);
+        put(1);
+    }
+    put(257);
+    if (held > 0) code.push_back(static_cast<unsigned char>(bits & 0xff));
+    const Bytes blocks = gifExtension(0, code);
+    return out + Bytes(blocks.begin() + 2, blocks.end());
+}
+
+// --- PNG -------------------------------------------------------------------------
+
+struct Chunk {
+    std::string type;
+    Bytes data;
+};
+
+Bytes chunkBytes(const std::string& type, const Bytes& data) {
+    Bytes out(8);
+    put32be(out, 0, static_cast<std::uint32_t>(data.size()));
+    std::copy(type.begin(), type.end(), out.begin() + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize(out.size() + 4);
+    put32be(out, out.size() - 4, static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
+    return out;
+}
+
+const Bytes pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::vector<Chunk> chunksOf(const Bytes& png) {
+    std::vector<Chunk> out;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = get32be(png, at);
+        if (at + 12 + length > png.size()) break;
+        out.push_back({std::string(png.begin() + static_cast<long>(at + 4), png.begin() + static_cast<long>(at + 8)),
+                       slice(png, at + 8, at + 8 + length)});
+        at += 12 + length;
+    }
+    return out;
+}
+
+Bytes pngOf(const std::vector<Chunk>& chunks) {
+    Bytes out = pngSignature;
+    for (const Chunk& c : chunks) out = out + chunkBytes(c.type, c.data);
+    return out;
+}
+
+// The chunks, with `extra` put before the first chunk of type `before`.
+std::vector<Chunk> withBefore(std::vector<Chunk> chunks, const std::string& before, const std::vector<Chunk>& extra) {
+    const auto at = std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& c) { return c.type == before; });
+    chunks.insert(at, extra.begin(), extra.end());
+    return chunks;
+}
+
+std::vector<Chunk> without(std::vector<Chunk> chunks, const std::string& type) {
+    std::erase_if(chunks, [&](const Chunk& c) { return c.type == type; });
+    return chunks;
+}
+
+const Chunk& first(const std::vector<Chunk>& chunks, const std::string& type) {
+    return *std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& c) { return c.type == type; });
+}
+
+Bytes deflated(const Bytes& raw, int flush = Z_FINISH, z_stream* going = nullptr) {
+    z_stream own{};
+    z_stream& z = going ? *going : own;
+    if (!going) deflateInit(&z, 9);
+    Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())) + 64);
+    z.next_in = const_cast<unsigned char*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    if (!going) deflateEnd(&z);
+    return out;
+}
+
+Bytes inflated(const Bytes& packed) {
+    Bytes out(1 << 16);
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = const_cast<unsigned char*>(packed.data());
+    z.avail_in = static_cast<uInt>(packed.size());
+    for (;;) {
+        const std::size_t had = out.size();
+        z.next_out = out.data() + z.total_out;
+        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        if (inflate(&z, Z_NO_FLUSH) != Z_OK) break;
+        if (z.avail_out == 0) out.resize(had * 2);
+    }
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+// The image data of a PNG: all its IDAT chunks' data, one zlib stream.
+Bytes imageData(const std::vector<Chunk>& chunks) {
+    Bytes out;
+    for (const Chunk& c : chunks) {
+        if (c.type == "IDAT") out = out + c.data;
+    }
+    return out;
+}
+
+// The bytes of rows a PNG declares in its header, a filter byte each (each
+// pass's rows when interlaced): what reading its pixels inflates. 0 for a
+// size over the limit, or no header where it belongs.
+std::uintmax_t pngDeclaredRowBytes(const Bytes& png) {
+    if (png.size() < 29 || std::string(png.begin() + 12, png.begin() + 16) != "IHDR") return 0;
+    const std::uintmax_t w = get32be(png, 16), h = get32be(png, 20);
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const unsigned type = png[25];
+    if (w > maxPictureSide || h > maxPictureSide || type > 6) return 0;
+    const std::uintmax_t bits = std::uintmax_t{png[24]} * static_cast<std::uintmax_t>(channels[type]);
+    const auto rows = [&](std::uintmax_t width, std::uintmax_t height) { return width == 0 ? 0 : height * (1 + (width * bits + 7) / 8); };
+    if (png[28] == 0) return rows(w, h);
+    const struct {
+        std::uintmax_t x0, dx, y0, dy;
+    } passes[] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+    std::uintmax_t total = 0;
+    for (const auto& p : passes) total += rows((w + p.dx - 1 - p.x0) / p.dx * (w > p.x0), (h + p.dy - 1 - p.y0) / p.dy * (h > p.y0));
+    return total;
+}
+
+// A PNG of `width` x `height` pixels of zeros, in `bits` a sample (8 or 16)
+// and colour type `type`, interlaced or not.
+Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced) {
+    Bytes header(13);
+    put32be(header, 0, static_cast<std::uint32_t>(width));
+    put32be(header, 4, static_cast<std::uint32_t>(height));
+    header[8] = static_cast<unsigned char>(bits);
+    header[9] = static_cast<unsigned char>(type);
+    header[12] = interlaced ? 1 : 0;
+    Bytes png = pngSignature + chunkBytes("IHDR", header);
+    const Bytes rows(static_cast<std::size_t>(pngDeclaredRowBytes(png)), 0);
+    return png + chunkBytes("IDAT", deflated(rows)) + chunkBytes("IEND", {});
+}
+
+Bytes compressedText(const std::string& keyword, const Bytes& header, const Bytes& text) {
+    Bytes data(keyword.begin(), keyword.end());
+    data.push_back(0);
+    return data + header + deflated(text);
+}
+
+// A colour profile of `size` bytes, well formed enough for libpng to inflate
+// all of it: an RGB display profile without tags.
+Bytes colourProfile(std::size_t size) {
+    Bytes p(size);
+    put32be(p, 0, static_cast<std::uint32_t>(size));
+    put32be(p, 8, 0x02100000);
+    const auto tag = [&](std::size_t at, const char* text) { std::copy(text, text + 4, p.begin() + static_cast<long>(at)); };
+    tag(12, "mntr");
+    tag(16, "RGB ");
+    tag(20, "XYZ ");
+    tag(36, "acsp");
+    put32be(p, 68, 0x0000f6d6);
+    put32be(p, 72, 0x00010000);
+    put32be(p, 76, 0x0000d32d);
+    return p;
+}
+
+// --- variants ----------------------------------------------------------------------
+
+struct Variant {
+    std::string name;
+    Bytes bytes;
+    enum class Must { either, load, refuse, loadWhole } must = Must::either;
+    std::uintmax_t readAtMost = unbounded;   // bytes the reader may take from the file
+    std::uintmax_t sparseSize = 0;           // extended to this size on disk, when not 0
+};
+using Must = Variant::Must;
 
 // The same picture declaring each of a few sizes over the limit: on its
 // logical screen and on its first frame (GIF), in its header chunk with the
@@ -79,12 +363,7 @@ std::vector<Bytes> hugeDeclarations(const Bytes& original, bool gif) {
     return out;
 }
 
-struct Variant {
-    std::string name;
-    Bytes bytes;
-};
-
-std::vector<Variant> variantsOf(const Bytes& original, bool gif, unsigned seed) {
+std::vector<Variant> spoiltVariantsOf(const Bytes& original, bool gif, unsigned seed) {
     std::vector<Variant> out;
     const std::string ext = gif ? ".gif" : ".png";
     // Every length through the header and colour table, then spread over the rest.
@@ -94,7 +373,8 @@ std::vector<Variant> variantsOf(const Bytes& original, bool gif, unsigned seed) 
     std::sort(lengths.begin(), lengths.end());
     lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
     for (std::size_t n : lengths) {
-        if (n < original.size()) out.push_back({"cut" + std::to_string(n) + ext, Bytes(original.begin(), original.begin() + static_cast<long>(n))});
+        // A file cut after its last pixel still holds the whole picture.
+        if (n < original.size()) out.push_back({"cut" + std::to_string(n) + ext, slice(original, 0, n), Must::either});
     }
     // Flipped bytes: one at a time, half of them in the first 64 bytes.
     std::mt19937 random(seed);
@@ -106,17 +386,196 @@ std::vector<Variant> variantsOf(const Bytes& original, bool gif, unsigned seed) 
         out.push_back({"flip" + std::to_string(i) + "at" + std::to_string(at) + ext, b});
     }
     int n = 0;
-    for (Bytes& b : hugeDeclarations(original, gif)) out.push_back({"huge" + std::to_string(n++) + ext, std::move(b)});
+    for (Bytes& b : hugeDeclarations(original, gif)) out.push_back({"huge" + std::to_string(n++) + ext, std::move(b), Must::refuse});
     return out;
 }
 
-TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
+// A palette PNG reshaped: chunks doubled and moved, lengths that lie, text
+// and colour profiles inflating to megabytes, image data that runs on.
+std::vector<Variant> reshapedPng(const Bytes& original) {
+    const std::vector<Chunk> chunks = chunksOf(original);
+    const Chunk& header = first(chunks, "IHDR");
+    const Chunk& palette = first(chunks, "PLTE");
+    const Chunk transparency{"tRNS", {0, 128, 255}};
+    const Bytes rows = inflated(imageData(chunks));
+    const Bytes noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
+    const Bytes end = chunkBytes("IEND", {});
+    const auto idatOf = [](const Bytes& data) { return chunkBytes("IDAT", data); };
+
+    std::vector<Variant> out;
+    const auto add = [&](const std::string& name, Bytes bytes, Must must = Must::either, std::uintmax_t readAtMost = unbounded) {
+        out.push_back({name + ".png", std::move(bytes), must, readAtMost});
+    };
+    add("ihdr-twice", pngOf(withBefore(chunks, "PLTE", {header})), Must::refuse);
+    add("plte-twice", pngOf(withBefore(chunks, "IDAT", {palette})), Must::refuse);
+    add("trns-twice", pngOf(withBefore(chunks, "IDAT", {transparency, transparency})), Must::load);
+    add("plte-after-idat", pngOf(withBefore(without(chunks, "PLTE"), "IEND", {palette})), Must::refuse);
+    add("trns-before-plte", pngOf(withBefore(chunks, "PLTE", {transparency})), Must::load);
+    add("iend-early", pngOf(withBefore(chunks, "PLTE", {{"IEND", {}}})), Must::refuse);
+    add("iend-only", pngSignature + chunkBytes("IHDR", header.data) + end, Must::refuse);
+    add("unknown-critical-chunk", pngOf(withBefore(chunks, "IDAT", {{"CRIT", Bytes(16, 1)}})), Must::refuse);
+
+    // The image data a byte a chunk, and with empty chunks between: still the picture.
+    const Bytes data = imageData(chunks);
+    Bytes byByte = noIdat, withEmpty = noIdat;
+    for (unsigned char c : data) {
+        byByte = byByte + idatOf({c});
+        withEmpty = withEmpty + idatOf({c}) + idatOf({});
+    }
+    add("idat-a-byte-a-chunk", byByte + end, Must::loadWhole);
+    add("idat-empty-chunks-between", withEmpty + end, Must::loadWhole);
+
+    // Lengths that lie: longer than the file, over 31 bits, shorter than the data.
+    const std::size_t idatAt = noIdat.size();
+    const auto lying = [&](std::uint32_t length) {
+        Bytes b = original;
+        put32be(b, idatAt, length);
+        return b;
+    };
+    add("idat-length-beyond-the-file", lying(0x7fffffff), Must::refuse);
+    add("idat-length-over-31-bits", lying(0xffffffff), Must::refuse);
+    add("idat-length-short", lying(static_cast<std::uint32_t>(data.size() / 2)), Must::refuse);
+    Bytes lyingText = noIdat + chunkBytes("tEXt", Bytes(64, 'a'));
+    put32be(lyingText, noIdat.size(), 0x7ffffff0);
+    add("text-length-beyond-the-file", lyingText + idatOf(data) + end, Must::refuse);
+    add("big-unknown-chunk", noIdat + chunkBytes("prVt", Bytes(std::size_t{4} << 20, 7)) + idatOf(data) + end, Must::loadWhole);
+
+    // Text and profiles inflating to many megabytes each, and many of them.
+    const Bytes megabytes(std::size_t{4} << 20, 'A');
+    const Bytes zeros(std::size_t{256} << 10, 0);
+    const Bytes textBomb = chunkBytes("zTXt", compressedText("Comment", {0}, megabytes));
+    const Bytes zeroText = chunkBytes("zTXt", compressedText("Comment", {0}, zeros)) +
+                           chunkBytes("iTXt", compressedText("Comment", {1, 0, 0, 0}, zeros));
+    add("ztxt-bomb", noIdat + repeated(textBomb, 4) + idatOf(data) + end, Must::loadWhole);
+    add("ztxt-bomb-after-the-image", noIdat + idatOf(data) + repeated(textBomb, 4) + end, Must::loadWhole, original.size());
+    add("zero-text-many", noIdat + repeated(zeroText, 100) + idatOf(data) + end, Must::loadWhole);
+    // (libpng looks at a profile in full only in a true-colour picture.)
+    const std::vector<Chunk> rgb = chunksOf(pngOfZeros(64, 64, 8, 2, false));
+    const Bytes profile = chunkBytes("iCCP", compressedText("bomb", {0}, colourProfile(std::size_t{1} << 20)));
+    add("iccp-bomb", pngOf(without(without(rgb, "IDAT"), "IEND")) + repeated(profile, 20) + idatOf(imageData(rgb)) + end, Must::load);
+
+    // Image data running on past the last row, in the same stream: 16 MB of
+    // zeros in 16 KB of file; and the same in chunks of its own.
+    const Bytes runOn(std::size_t{16} << 20, 0);
+    add("trailing-zeros", noIdat + idatOf(deflated(rows + runOn)) + end, Must::loadWhole, original.size() + 8192);
+    z_stream z{};
+    deflateInit(&z, 9);
+    const Bytes rowsFlushed = deflated(rows, Z_FULL_FLUSH, &z);
+    const Bytes rest = deflated(runOn, Z_FINISH, &z);
+    deflateEnd(&z);
+    Bytes ownChunks = noIdat + idatOf(rowsFlushed);
+    const std::size_t rowsEnd = ownChunks.size();
+    for (std::size_t at = 0; at < rest.size(); at += 1024) ownChunks = ownChunks + idatOf(slice(rest, at, std::min(rest.size(), at + 1024)));
+    add("trailing-zeros-in-chunks-of-their-own", ownChunks + end, Must::loadWhole, rowsEnd);
+    return out;
+}
+
+// A GIF reshaped: many and huge extension blocks, more frames, frames
+// larger than or outside the logical screen, LZW code sizes that lie.
+std::vector<Variant> reshapedGif(const Bytes& original) {
+    const GifLayout g = gifLayout(original);
+    const Bytes head = slice(original, 0, g.blocks), before = slice(original, g.blocks, g.frame);
+    const Bytes frame = slice(original, g.frame, g.frameEnd), tail = slice(original, g.frameEnd, original.size());
+    const int screenW = original[6] | original[7] << 8, screenH = original[8] | original[9] << 8;
+
+    std::vector<Variant> out;
+    const auto add = [&](const std::string& name, Bytes bytes, Must must = Must::either, std::uintmax_t readAtMost = unbounded) {
+        out.push_back({name + ".gif", std::move(bytes), must, readAtMost});
+    };
+    const Bytes comment = gifExtension(0xfe, Bytes(10, 'c'));
+    const Bytes application = gifExtension(0xff, Bytes{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'});
+    add("comments-many", head + repeated(comment, 10000) + before + frame + tail, Must::loadWhole);
+    add("comment-bomb", head + gifExtension(0xfe, Bytes(std::size_t{4} << 20, 'c')) + before + frame + tail, Must::loadWhole);
+    add("application-blocks", head + repeated(application, 1000) + gifExtension(0xff, Bytes(std::size_t{1} << 20, 'x')) + before + frame + tail,
+        Must::loadWhole);
+    add("unknown-extension", head + gifExtension(0x99, Bytes(1000, 'u')) + before + frame + tail, Must::loadWhole);
+    add("frames-many", head + before + frame + repeated(before + frame, 200) + tail, Must::loadWhole, g.frameEnd);
+    add("comments-after-the-frame", head + before + frame + repeated(gifExtension(0xfe, Bytes(std::size_t{1} << 20, 'c')), 4) + tail,
+        Must::loadWhole, g.frameEnd);
+    add("frame-larger-than-the-screen", head + before + gifFrame(0, 0, screenW + 64, screenH + 64) + tail, Must::load);
+    add("frame-at-the-side-limit", head + before + gifFrame(0, 0, maxPictureSide, maxPictureSide) + tail, Must::load);
+    add("frame-outside-the-screen", head + before + gifFrame(60000, 60000, 64, 64) + tail, Must::load);
+    add("frame-partly-outside", head + before + gifFrame(screenW - 8, screenH - 8, 64, 64) + tail, Must::load);
+    add("no-frame", head + before + tail, Must::refuse);
+    add("no-trailer", head + before + frame, Must::loadWhole);
+    const std::size_t codeSizeAt = g.frame + 10 + ((original[g.frame + 9] & 0x80) ? 3u << ((original[g.frame + 9] & 7) + 1) : 0);
+    for (int size : {0, 1, 2, 9, 12, 255}) {
+        Bytes b = original;
+        b[codeSizeAt] = static_cast<unsigned char>(size);
+        add("lzw-code-size-" + std::to_string(size), b, size < 2 || size > 8 ? Must::refuse : Must::either);
+    }
+    return out;
+}
+
+// Legal pictures at the side limit, each the largest of its kind.
+std::vector<Variant> atTheSideLimit() {
+    const int side = maxPictureSide;
+    return {
+        {"limit-rgba16.png", pngOfZeros(side, side, 16, 6, false), Must::load},
+        {"limit-rgba16-interlaced.png", pngOfZeros(side, side, 16, 6, true), Must::load},
+        {"limit-wide-grey.png", pngOfZeros(side, 1, 8, 0, false), Must::load},
+        {"limit-tall-grey-interlaced.png", pngOfZeros(1, side, 8, 0, true), Must::load},
+    };
+}
+
+// --- loading -----------------------------------------------------------------------
+
+struct Loads {
+    std::vector<std::string> refused;
+    std::map<std::string, std::uintmax_t> inflated;   // by zlib, while each variant loaded
+};
+
+// Loads every variant twice through the canvas (the second time from its
+// cache): each loaded picture is within the limits and goes to `check`; each
+// refused one is one line naming it.
+Loads loadEach(Canvas& canvas, const std::vector<Variant>& variants, const std::function<void(const Variant&, const Image&)>& check) {
+    Loads loads;
+    ::testing::internal::CaptureStderr();
+    for (const Variant& v : variants) {
+        const std::uintmax_t before = inflatedSoFar;
+        for (int again = 0; again < 2; ++again) {
+            const Image* image = canvas.image(canvas.loadImage(v.name));
+            if (again == 0) loads.inflated[v.name] = inflatedSoFar - before;
+            if (!image) {
+                if (again == 0) loads.refused.push_back(v.name);
+                continue;
+            }
+            EXPECT_TRUE(image->width <= maxPictureSide && image->height <= maxPictureSide) << v.name;
+            EXPECT_EQ(image->indices.size(), static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
+            if (again == 0) check(v, *image);
+        }
+        canvas.setScreenMode(13);   // lets go of the pictures loaded so far
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(loads.refused.size())) << said;
+    for (const std::string& name : loads.refused) EXPECT_NE(said.find("cannot load " + name + ": "), std::string::npos) << name;
+    for (const Variant& v : variants) {
+        const bool refused = std::find(loads.refused.begin(), loads.refused.end(), v.name) != loads.refused.end();
+        EXPECT_TRUE(v.must != Must::refuse || refused) << v.name << " was not refused";
+        EXPECT_TRUE(v.must == Must::refuse || v.must == Must::either || !refused) << v.name << " was refused";
+    }
+    return loads;
+}
+
+// What a load may decode: the picture's own rows (a PNG's as its header
+// declares them, a filter byte each; a GIF's first frame), and a little slack.
+std::uintmax_t decodesAtMost(const Bytes& bytes) {
+    const bool gif = bytes.size() >= 3 && bytes[0] == 'G';
+    return (gif ? gifDeclaredPixels(bytes) : pngDeclaredRowBytes(bytes)) + 1024;
+}
+
+std::vector<fs::path> assetPictures() {
     std::vector<fs::path> pictures;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(KORVELL_ASSET_ROOT) / "KORVELL")) {
         const std::string ext = entry.path().extension().string();
         if (entry.is_regular_file() && (ext == ".gif" || ext == ".png")) pictures.push_back(entry.path());
     }
     std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
+TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
+    const std::vector<fs::path> pictures = assetPictures();
     ASSERT_GT(pictures.size(), 100u);
 
     std::size_t variants = 0, refused = 0;
@@ -127,44 +586,70 @@ TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
         fixtures::TempFolder folder;
         Warnings warnings;
         Canvas canvas(folder.path().string(), warnings);
-        const auto spoilt = variantsOf(original, pictures[p].extension() == ".gif", static_cast<unsigned>(p));
+        const auto spoilt = spoiltVariantsOf(original, pictures[p].extension() == ".gif", static_cast<unsigned>(p));
         for (const Variant& v : spoilt) fixtures::writeBytes(folder.file(v.name), v.bytes);
         fixtures::writeBytes(folder.file("whole"), original);
         const Image* whole = canvas.image(canvas.loadImage("whole"));
         ASSERT_TRUE(whole);
         const std::vector<std::uint8_t> wholeIndices = whole->indices;
 
-        ::testing::internal::CaptureStderr();
-        std::vector<std::string> failed;
-        for (const Variant& v : spoilt) {
-            ++variants;
-            for (int again = 0; again < 2; ++again) {
-                const ImageHandle handle = canvas.loadImage(v.name);
-                const Image* image = canvas.image(handle);
-                if (!image) {
-                    if (again == 0) failed.push_back(v.name);
-                    continue;
-                }
-                EXPECT_TRUE(image->width <= maxPictureSide && image->height <= maxPictureSide) << v.name;
-                EXPECT_EQ(image->indices.size(), static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
-                // A file cut after its last pixel still holds the whole picture.
-                if (v.name.starts_with("cut")) {
-                    EXPECT_EQ(image->indices, wholeIndices) << v.name;
-                }
+        const Loads loads = loadEach(canvas, spoilt, [&](const Variant& v, const Image& image) {
+            if (v.name.starts_with("cut")) {
+                EXPECT_EQ(image.indices, wholeIndices) << v.name;
             }
-            canvas.setScreenMode(13);   // lets go of the pictures loaded so far
-        }
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        refused += failed.size();
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(failed.size())) << said;
-        for (const std::string& name : failed) EXPECT_NE(said.find("cannot load " + name + ": "), std::string::npos) << name;
-        for (const Variant& v : spoilt) {
-            if (v.name.starts_with("huge")) {
-                EXPECT_NE(std::find(failed.begin(), failed.end(), v.name), failed.end()) << v.name << " was not refused";
-            }
-        }
+        });
+        for (const Variant& v : spoilt) EXPECT_LE(loads.inflated.at(v.name), decodesAtMost(v.bytes)) << v.name;
+        variants += spoilt.size();
+        refused += loads.refused.size();
     }
     std::printf("%zu pictures, %zu spoilt variants, %zu refused\n", pictures.size(), variants, refused);
+}
+
+TEST(PictureFuzz, ReshapedPicturesCostNoMoreThanTheirOwnPixels) {
+    const fs::path root = fs::path(KORVELL_ASSET_ROOT) / "KORVELL";
+    const Bytes png = fixtures::readBytes(root / "menu" / "playerA.png");
+    const Bytes gif = fixtures::readBytes(root / "menu" / "titre.gif");
+    std::vector<Variant> reshaped = reshapedPng(png);
+    for (Variant& v : reshapedGif(gif)) reshaped.push_back(std::move(v));
+    for (Variant& v : atTheSideLimit()) reshaped.push_back(std::move(v));
+    reshaped.push_back({"over-the-file-size-limit.png", png, Must::refuse, 0, maxPictureFileBytes + 1});
+    reshaped.push_back({"over-the-file-size-limit.gif", gif, Must::refuse, 0, maxPictureFileBytes + 1});
+
+    fixtures::TempFolder folder;
+    for (const Variant& v : reshaped) {
+        fixtures::writeBytes(folder.file(v.name), v.bytes);
+        if (v.sparseSize) fs::resize_file(folder.file(v.name), v.sparseSize);
+    }
+    Warnings warnings;
+    Canvas canvas(folder.path().string(), warnings);
+    std::map<std::string, std::vector<std::uint8_t>> wholes;
+    for (const char* name : {"playerA.png", "titre.gif"}) {
+        fixtures::writeBytes(folder.file(name), name[0] == 'p' ? png : gif);
+        const std::uintmax_t before = inflatedSoFar;
+        const Image* whole = canvas.image(canvas.loadImage(name));
+        ASSERT_TRUE(whole);
+        wholes[name[0] == 'p' ? ".png" : ".gif"] = whole->indices;
+        if (name[0] == 'p') {
+            ASSERT_GT(inflatedSoFar, before) << "zlib's count misses what libpng inflates";
+        }
+    }
+
+    const Loads loads = loadEach(canvas, reshaped, [&](const Variant& v, const Image& image) {
+        if (v.must == Must::loadWhole) {
+            EXPECT_EQ(image.indices, wholes[fs::path(v.name).extension().string()]) << v.name;
+        }
+    });
+    for (const Variant& v : reshaped) {
+        SCOPED_TRACE(v.name);
+        std::string why;
+        PictureCost cost;
+        decodeImageFile(folder.file(v.name), why, &cost);
+        EXPECT_LE(cost.bytesRead, std::min<std::uintmax_t>(v.bytes.size(), maxPictureFileBytes));
+        EXPECT_LE(cost.bytesRead, v.readAtMost);
+        EXPECT_LE(cost.bytesDecoded, decodesAtMost(v.bytes));
+        EXPECT_LE(loads.inflated.at(v.name), decodesAtMost(v.bytes));
+    }
+    std::printf("%zu reshaped variants, %zu refused\n", reshaped.size(), loads.refused.size());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <set>
+#include <tuple>
 
 #include "platform/Font.h"
 #include "platform/HeadlessPlatform.h"
@@ -119,6 +120,52 @@ TEST_F(PageFixture, PngPicturesLoadWithTheirTransparency) {
     EXPECT_EQ(pixel(0, 0), 12);
     EXPECT_EQ(pixel(1, 0), 3);
     EXPECT_EQ(pixel(2, 0), 15);
+}
+
+// A picture of 16384 colours, each twice (the second time after many others),
+// in both modes: every pixel gets the entry nearest its colour (squared
+// distance, the lowest index winning a tie, over the entries the mode uses),
+// however the colours share the slots of the table that keeps them.
+TEST(LoadingManyColours, EveryPixelGetsTheEntryNearestItsColour) {
+    constexpr int w = 256, h = 128;
+    const auto colourOf = [](int x, int y) {
+        const int y0 = y % 64;
+        return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y0 * 4), static_cast<std::uint8_t>((x * 7 + y0 * 13) & 255)};
+    };
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colourOf(x, y);
+            rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
+        }
+    }
+    TempFolder folder;
+    ASSERT_TRUE(fixtures::writePng(folder.file("many.png"), w, h, rgba));
+    for (int mode : {13, 7}) {
+        SCOPED_TRACE(mode);
+        Warnings warnings;
+        Canvas canvas(folder.path().string(), warnings);
+        canvas.setScreenMode(mode);
+        canvas.setPaletteEntry(3, 0, 0, 170);   // ties with entry 1
+        canvas.setPaletteEntry(200, 17, 200, 90);
+        const Palette& palette = canvas.page().palette;
+        const Image* image = canvas.image(canvas.loadImage("many.png"));
+        ASSERT_TRUE(image);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Rgb c = colourOf(x, y);
+                int nearest = 0, best = 1 << 30;
+                for (int i = 0; i < (mode == 7 ? 16 : 256); ++i) {
+                    const Rgb& p = palette[static_cast<std::size_t>(i)];
+                    const int d = (p.r - c.r) * (p.r - c.r) + (p.g - c.g) * (p.g - c.g) + (p.b - c.b) * (p.b - c.b);
+                    if (d < best) std::tie(nearest, best) = std::pair{i, d};
+                }
+                wrong += image->at(x, y) == nearest ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(PageFixture, PaletteChangesEmptyTheCacheButKeepHandlesDrawableUntilTheModeChanges) {

@@ -1,5 +1,7 @@
 // Picture files that are cut short, oversized or not files at all: each one is
 // refused with its reason, before anything of the declared size is allocated.
+// The pictures that are read keep the pixels libpng's own reader gives them,
+// and cost no more than their own pixels.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,8 +13,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <future>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +168,207 @@ TEST(PictureFile, InterlacedRowsLandWhereTheyBelong) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) EXPECT_EQ(image->indices[static_cast<std::size_t>(y * width + x)], y) << x << "," << y;
     }
+}
+
+// --- PNG, as libpng's own simplified reader gives it ---------------------------
+
+struct PngSpec {
+    const char* name;
+    int width, height, bits, type;
+    bool interlaced = false;
+    int paletteSize = 0;         // palette pictures: entries, indices below it
+    int transparentEntries = 0;  // palette pictures: tRNS entries
+    bool greyOrRgbKey = false;   // grey and true colour: a tRNS colour key
+    int gamma = 0;               // gAMA, in 100000ths, when not 0
+    bool srgb = false;           // an sRGB chunk
+    bool chromaticities = false; // a cHRM chunk
+    bool skippedChunks = false;  // text, compressed text and a time
+};
+
+// Writes `rows` (packed as the file holds them) under the header and
+// chunks `spec` asks for. Every object with a destructor lives in the caller:
+// libpng's longjmp on a failure skips none.
+bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
+    std::FILE* out = std::fopen(file, "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bits, spec.type,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (spec.paletteSize > 0) png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette.data()), spec.paletteSize);
+    if (spec.transparentEntries > 0) png_set_tRNS(png, info, alphas.data(), spec.transparentEntries, nullptr);
+    png_color_16 key{0, 40, 90, 200, 90};   // index, red, green, blue, grey
+    if (spec.bits < 16) key = {0, 4, 1, 2, 1};
+    if (spec.greyOrRgbKey) png_set_tRNS(png, info, nullptr, 0, &key);
+    if (spec.gamma != 0) png_set_gAMA_fixed(png, info, spec.gamma);
+    if (spec.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (spec.chromaticities) png_set_cHRM_fixed(png, info, 31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000);
+    char keyword[] = "Comment", words[] = "words, words, words";
+    png_text texts[] = {{PNG_TEXT_COMPRESSION_NONE, keyword, words, 0, 0, nullptr, nullptr},
+                        {PNG_TEXT_COMPRESSION_zTXt, keyword, words, 0, 0, nullptr, nullptr},
+                        {PNG_ITXT_COMPRESSION_zTXt, keyword, words, 0, 0, nullptr, nullptr}};
+    png_time when{2024, 5, 6, 7, 8, 9};
+    if (spec.skippedChunks) {
+        png_set_text(png, info, texts, 3);
+        png_set_tIME(png, info, &when);
+    }
+    png_write_info(png, info);
+    const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(spec.height);
+    for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
+        for (int y = 0; y < spec.height; ++y) png_write_row(png, rows.data() + static_cast<std::size_t>(y) * rowBytes);
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0;
+}
+
+// What the game read before: libpng's simplified reader, to 8-bit RGBA.
+Bytes simplifiedRgba(const std::string& file) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    Bytes rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+    return rgba;
+}
+
+// Every kind of PNG keeps the pixels libpng's simplified reader gives it:
+// the same transforms (palettes, grey and colour keys expanded; 16-bit
+// samples linear light unless gAMA or sRGB says otherwise), whatever the
+// chunks the reader skips. An interlaced picture gets the pixels its twin
+// without interlacing gets: the passes in place. (The simplified reader
+// itself garbles an interlaced 16-bit picture.)
+TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
+    const PngSpec specs[] = {
+        {"grey1", 13, 7, 1, PNG_COLOR_TYPE_GRAY},
+        {"grey2", 13, 7, 2, PNG_COLOR_TYPE_GRAY},
+        {"grey4-interlaced", 13, 11, 4, PNG_COLOR_TYPE_GRAY, true},
+        {"grey8-key", 9, 9, 8, PNG_COLOR_TYPE_GRAY, false, 0, 0, true},
+        {"grey16", 9, 5, 16, PNG_COLOR_TYPE_GRAY},
+        {"grey16-key-interlaced", 17, 9, 16, PNG_COLOR_TYPE_GRAY, true, 0, 0, true},
+        {"grey-alpha8", 9, 5, 8, PNG_COLOR_TYPE_GRAY_ALPHA},
+        {"grey-alpha16-interlaced", 9, 9, 16, PNG_COLOR_TYPE_GRAY_ALPHA, true},
+        {"rgb8", 11, 6, 8, PNG_COLOR_TYPE_RGB},
+        {"rgb8-key", 11, 6, 8, PNG_COLOR_TYPE_RGB, false, 0, 0, true},
+        {"rgb16", 11, 6, 16, PNG_COLOR_TYPE_RGB},
+        {"rgb16-key-interlaced", 33, 17, 16, PNG_COLOR_TYPE_RGB, true, 0, 0, true},
+        {"rgba8", 10, 10, 8, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"rgba8-interlaced-1x1", 1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, true},
+        {"rgba8-interlaced-1x9", 1, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA, true},
+        {"rgba8-interlaced-9x1", 9, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, true},
+        {"rgba8-interlaced-3x5", 3, 5, 8, PNG_COLOR_TYPE_RGB_ALPHA, true},
+        {"rgba16", 10, 10, 16, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"rgba16-interlaced", 19, 23, 16, PNG_COLOR_TYPE_RGB_ALPHA, true},
+        {"palette1", 15, 4, 1, PNG_COLOR_TYPE_PALETTE, false, 2},
+        {"palette2-interlaced", 15, 9, 2, PNG_COLOR_TYPE_PALETTE, true, 4, 2},
+        {"palette4", 15, 4, 4, PNG_COLOR_TYPE_PALETTE, false, 16, 11},
+        {"palette8", 40, 48, 8, PNG_COLOR_TYPE_PALETTE, false, 200},
+        {"palette8-part-transparent", 40, 8, 8, PNG_COLOR_TYPE_PALETTE, false, 200, 30},
+        {"palette8-interlaced", 21, 19, 8, PNG_COLOR_TYPE_PALETTE, true, 256, 256},
+        {"rgb8-linear", 11, 6, 8, PNG_COLOR_TYPE_RGB, false, 0, 0, false, 100000},
+        {"rgba8-gamma-1.8", 11, 6, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, 0, 0, false, 55556},
+        {"rgb16-gamma-sRGB", 11, 6, 16, PNG_COLOR_TYPE_RGB, false, 0, 0, false, 45455},
+        {"rgba16-srgb", 11, 6, 16, PNG_COLOR_TYPE_RGB_ALPHA, false, 0, 0, false, 0, true},
+        {"rgb16-gamma-chromaticities", 11, 6, 16, PNG_COLOR_TYPE_RGB, false, 0, 0, false, 45455, false, true},
+        {"grey16-linear", 11, 6, 16, PNG_COLOR_TYPE_GRAY, false, 0, 0, false, 100000},
+        {"palette8-text-and-time", 40, 8, 8, PNG_COLOR_TYPE_PALETTE, false, 200, 30, false, 0, false, false, true},
+        {"rgba16-text-and-time", 11, 6, 16, PNG_COLOR_TYPE_RGB_ALPHA, false, 0, 0, false, 0, false, false, true},
+    };
+    TempFolder folder;
+    std::mt19937 random(7);
+    for (const PngSpec& spec : specs) {
+        SCOPED_TRACE(spec.name);
+        const int channels = spec.type == PNG_COLOR_TYPE_RGB ? 3 : spec.type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : spec.type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+        const std::size_t rowBytes = (static_cast<std::size_t>(spec.width * channels * spec.bits) + 7) / 8;
+        Bytes rows(rowBytes * static_cast<std::size_t>(spec.height));
+        for (unsigned char& b : rows) b = static_cast<unsigned char>(random());
+        if (spec.type == PNG_COLOR_TYPE_PALETTE && spec.bits == 8) {
+            for (unsigned char& b : rows) b = static_cast<unsigned char>(b % spec.paletteSize);
+        }
+        Bytes palette(768), alphas(256);
+        for (unsigned char& b : palette) b = static_cast<unsigned char>(random());
+        for (unsigned char& b : alphas) b = static_cast<unsigned char>(random());
+        const std::string file = folder.file(std::string(spec.name) + ".png");
+        ASSERT_TRUE(writeSpecPng(file.c_str(), spec, rows, palette, alphas));
+
+        PngSpec plain = spec;
+        plain.interlaced = false;
+        const std::string twin = folder.file(std::string(spec.name) + "-not-interlaced.png");
+        ASSERT_TRUE(writeSpecPng(twin.c_str(), plain, rows, palette, alphas));
+        const Bytes expected = simplifiedRgba(twin);
+        ASSERT_FALSE(expected.empty());
+        std::string why;
+        const auto image = decodeImageFile(file, why);
+        ASSERT_TRUE(image) << why;
+        ASSERT_EQ(expected.size(), 4 * image->colours.size());
+        int differ = 0;
+        for (std::size_t i = 0; i < image->colours.size(); ++i) {
+            const Rgb& c = image->colours[i];
+            const bool same = c.r == expected[4 * i] && c.g == expected[4 * i + 1] && c.b == expected[4 * i + 2] &&
+                              image->transparent[i] == (expected[4 * i + 3] < 128);
+            differ += same ? 0 : 1;
+        }
+        EXPECT_EQ(differ, 0) << "of " << image->colours.size() << " pixels";
+    }
+}
+
+// A picture costs its own pixels: a GIF's frame, a PNG's rows (a filter byte
+// each, each pass's rows when interlaced); nothing after them is read.
+TEST(PictureFile, APictureCostsItsOwnPixelsAndNothingAfterThemIsRead) {
+    TempFolder folder;
+    const std::vector<Rgb> palette{{0, 0, 0}, {255, 255, 255}};
+    ASSERT_TRUE(fixtures::writeGif(folder.file("frame.gif"), 7, 5, palette, std::vector<std::uint8_t>(35, 1)));
+    ASSERT_TRUE(fixtures::writePng(folder.file("rows.png"), 7, 5, std::vector<std::uint8_t>(140, 9)));
+    const PngSpec interlaced{"passes", 7, 5, 8, PNG_COLOR_TYPE_RGB_ALPHA, true};
+    ASSERT_TRUE(writeSpecPng(folder.file("passes.png").c_str(), interlaced, Bytes(140, 9), {}, {}));
+    const struct {
+        const char* name;
+        std::uintmax_t decoded;
+    } cases[] = {
+        {"frame.gif", 35},
+        {"rows.png", 5 * (1 + 28)},
+        // Passes of 1, 1, 2, 2, 4, 3 and 7 columns and 1, 1, 1, 2, 1, 3 and 2 rows.
+        {"passes.png", 5 + 5 + 9 + 2 * 9 + 17 + 3 * 13 + 2 * 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = fixtures::readBytes(folder.file(c.name));
+        const std::size_t size = bytes.size();
+        bytes.resize(size + 100000, 0xee);   // and whatever follows
+        fixtures::writeBytes(folder.file(c.name), bytes);
+        std::string why;
+        PictureCost cost;
+        ASSERT_TRUE(decodeImageFile(folder.file(c.name), why, &cost)) << why;
+        EXPECT_EQ(cost.bytesDecoded, c.decoded);
+        EXPECT_LT(cost.bytesRead, size);
+    }
+}
+
+// A file over the size limit is refused before a byte of it is read; one at
+// the limit is read as far as its picture goes.
+TEST(PictureFile, AFileOverTheSizeLimitIsRefusedUnread) {
+    TempFolder folder;
+    for (const char* name : {"at-the-limit.gif", "over-the-limit.gif"}) {
+        ASSERT_TRUE(fixtures::writeGif(folder.file(name), 2, 2, {{0, 0, 0}, {255, 255, 255}}, {0, 1, 1, 0}));
+    }
+    std::filesystem::resize_file(folder.file("at-the-limit.gif"), maxPictureFileBytes);
+    std::filesystem::resize_file(folder.file("over-the-limit.gif"), maxPictureFileBytes + 1);
+    std::string why;
+    PictureCost cost;
+    EXPECT_TRUE(decodeImageFile(folder.file("at-the-limit.gif"), why, &cost)) << why;
+    EXPECT_LT(cost.bytesRead, 100u);
+    EXPECT_FALSE(decodeImageFile(folder.file("over-the-limit.gif"), why, &cost));
+    EXPECT_EQ(why, "a file of " + std::to_string(maxPictureFileBytes + 1) + " bytes, more than the " +
+                       std::to_string(maxPictureFileBytes) + " a picture may have");
+    EXPECT_EQ(cost.bytesRead, 0u);
 }
 
 // A pipe would make a plain read wait for a writer for ever; a folder or a

@@ -24,6 +24,7 @@
 #endif
 
 #include "platform/Canvas.h"
+#include "platform/ImageFile.h"
 #include "platform/PageFit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RateLimiter.h"
@@ -37,8 +38,9 @@
 namespace korvell {
 namespace {
 
-// X servers refuse icons much larger than this (and no desktop shows one).
-constexpr int maxIconSide = 1024;
+// X servers refuse icons much larger than 1024x1024 (and no desktop shows
+// one), and Xlib would end the program: no picture is larger.
+static_assert(maxPictureSide <= 1024);
 
 // Thrown by endProgram on the game thread; run() returns its status.
 struct ProgramExit {
@@ -94,7 +96,7 @@ std::uint32_t xrgb(const Rgb& c) { return 0xff000000u | std::uint32_t{c.r} << 16
 class GamePlatform : public Platform {
 public:
     GamePlatform(const std::string& root, Warnings& warnings, SharedInput& input, WindowMail& mail, SdlSound& sound)
-        : canvas_(root, warnings), warnings_(warnings), input_(input), mail_(mail), sound_(sound) {}
+        : canvas_(root, warnings), input_(input), mail_(mail), sound_(sound) {}
 
     void setScreenMode(int mode) override { canvas_.setScreenMode(mode); }
     void clearScreen() override { canvas_.clearScreen(); }
@@ -117,11 +119,6 @@ public:
     void setWindowIcon(ImageHandle handle) override {
         const Image* img = canvas_.image(handle);
         if (!img || img->width == 0) return;
-        if (img->width > maxIconSide || img->height > maxIconSide) {
-            warnings_.cannotLoad(canvas_.pathOf(handle), "a window icon may be at most " + std::to_string(maxIconSide) + "x" +
-                                                      std::to_string(maxIconSide) + " pixels");
-            return;
-        }
         Icon icon{img->width, img->height, {}};
         for (int y = 0; y < img->height; ++y) {
             for (int x = 0; x < img->width; ++x) {
@@ -206,7 +203,6 @@ private:
     Canvas canvas_;
     ImageHandle newestHandle_ = 0;
     bool pictureDecoded_ = false;
-    Warnings& warnings_;
     SharedInput& input_;
     WindowMail& mail_;
     SdlSound& sound_;

@@ -115,8 +115,9 @@ TEST(SdlPlatform, ClosingTheWindowEndsAWaitAndTheFrameLoop) {
     }
 }
 
-// X servers refuse a huge icon and Xlib would end the program: the window
-// keeps its default icon and one line names the picture.
+// X servers refuse a huge icon and Xlib would end the program: no picture is
+// that large, so the window keeps its default icon and one line names the
+// picture.
 TEST(SdlPlatform, AnIconTooLargeForTheWindowIsLeftOutWithOneLine) {
     fixtures::TempFolder folder;
     const int width = 1025;
@@ -132,7 +133,7 @@ TEST(SdlPlatform, AnIconTooLargeForTheWindowIsLeftOutWithOneLine) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("huge.gif: a window icon may be at most 1024x1024"), std::string::npos) << said;
+    EXPECT_NE(said.find("huge.gif: declares 1025x1 pixels, more than the 1024x1024 a picture may have"), std::string::npos) << said;
 }
 
 }  // namespace
