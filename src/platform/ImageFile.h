@@ -11,9 +11,10 @@
 namespace korvell {
 
 // A picture as its file holds it. Every picture comes with palette indices:
-// a GIF or a palette PNG keeps its own; a true-colour PNG gets a palette of
-// its distinct colours (when it has more than 256, `indexed` is false and
-// only `colours` is to be trusted).
+// a GIF keeps its own; a PNG, palette or not, gets a palette of its distinct
+// colours in the order they first appear, its transparent pixels on an index
+// of their own (when it has more than 256, `indexed` is false and only
+// `colours` is to be trusted).
 struct DecodedImage {
     int width = 0;
     int height = 0;
