@@ -175,7 +175,7 @@ private:
         for (;;) {
             int part = 0;
             const long got = ov_read(&vorbis_, reinterpret_cast<char*>(into), bytes, std::endian::native == std::endian::big, 2, 1, &part);
-            if (got == OV_HOLE) continue;   // a gap in the data, as between the parts of a chained file
+            if (got == OV_HOLE) continue;   // pages lost or spoilt: the decoder picks up after them
             if (got < 0) return refuseRead("damaged: the sound cannot be decoded past " + std::to_string(static_cast<long long>(secondsThisPass())) + " seconds");
             if (got == 0) return 0;
             // A chained file may change format from one part to the next.
@@ -191,9 +191,10 @@ private:
         const ov_callbacks stream{readFile, nullptr, nullptr, nullptr};
         if (ov_open_callbacks(file_.get(), &vorbis_, nullptr, 0, stream) != 0) return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
         open_ = true;
-        // The serial numbers of every stream that begins with the Vorbis
-        // one: its own, and those of anything multiplexed with it, which a
-        // player of Ogg files might play in its place.
+        // The file holds one Vorbis stream and nothing beside it: libvorbisfile
+        // counts, when it opens a file as a stream, every stream that begins
+        // with the first part (serialnos[1]). Pages of another stream in a
+        // later part are read past, never decoded.
         if (vorbis_.serialnos && vorbis_.serialnos[1] > 1) return refuse("other streams multiplexed with its Vorbis sound");
         const vorbis_info* info = ov_info(&vorbis_, -1);
         return info ? setFormat(info->channels, info->rate) : refuse("damaged or cut short");

@@ -55,7 +55,7 @@ SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::
         warnings_.once(std::string("no sound: ") + SDL_GetError() + "; the game runs silently");
         return;
     }
-    Mix_AllocateChannels(2);   // the effect stream: the newest effect and the one fading out
+    Mix_AllocateChannels(effectChannels);
     Mix_QuerySpec(&frequency_, &format_, &channels_);
     fadeFrames_ = std::max(1, frequency_ * fadeMs / 1000);
     Mix_HookMusic([](void* self, Uint8* stream, int bytes) { static_cast<SdlSound*>(self)->mixTheme(stream, bytes); }, this);
@@ -197,20 +197,34 @@ void SdlSound::mixTheme(Uint8* stream, int bytes) {
     }
 }
 
-// The effect playing fades out on its channel while the new one starts on
-// the other: still one effect stream, and the cut does not click.
+// Every effect still sounding fades out on its channel while the new one
+// starts on another: still one effect stream, and no cut clicks, however
+// close together the effects come (a fade is only played when the mixer
+// next runs, so an effect cut twice before that must not be halted dead).
+// Only with every channel taken is one halted: the furthest faded.
 void SdlSound::play(std::string_view path) {
     const Effect* effect = decoded(path);
     if (!effect) return;
-    const int old = effectChannel_;
-    if (Mix_Playing(old)) {
-        effectFades_[old].start(fadeFrames_);
-        Mix_RegisterEffect(old, effectFadeMix, effectFadeDone, &effectFades_[old]);
-        Mix_ExpireChannel(old, haltAfterMs);
-        effectChannel_ = 1 - old;
+    for (int c = 0; c < effectChannels; ++c) {
+        FadeOut& fade = effectFades_[c];
+        if (Mix_Playing(c) && !fade.on) {
+            fade.start(fadeFrames_);
+            Mix_RegisterEffect(c, effectFadeMix, effectFadeDone, &fade);
+            Mix_ExpireChannel(c, haltAfterMs);
+        }
     }
-    Mix_HaltChannel(effectChannel_);
-    Mix_PlayChannel(effectChannel_, effect->chunk, 0);
+    int channel = 0;
+    for (int c = 0; c < effectChannels; ++c) {
+        if (!Mix_Playing(c)) {
+            channel = c;
+            break;
+        }
+        if (effectFades_[c].left < effectFades_[channel].left) channel = c;
+    }
+    Mix_HaltChannel(channel);
+    // A fade registered on it as it ended by itself would still be there.
+    Mix_UnregisterAllEffects(channel);
+    Mix_PlayChannel(channel, effect->chunk, 0);
 }
 
 }  // namespace korvell

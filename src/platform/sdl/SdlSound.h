@@ -6,7 +6,7 @@
 // the theme is decoded as it plays, on the audio thread, through the mixer's
 // music hook. SDL_mixer's own file readers never see a file. A stopped theme
 // and a cut effect fade out over a few milliseconds instead of stopping dead,
-// which would click. A sound that cannot be read is one line naming it and
+// which would click, however close together the cuts come. A sound that cannot be read is one line naming it and
 // then silence; without an audio device everything here is silent.
 
 #include <SDL.h>
@@ -28,7 +28,7 @@
 namespace korvell {
 
 // A gain ramp down to silence over `length` sample frames, then silence.
-// Started and ended by the game's side, played by the audio thread.
+// Started by the game's side, played and ended by the audio thread.
 struct FadeOut {
     std::atomic<bool> on{false};
     std::atomic<int> left{0};
@@ -84,8 +84,11 @@ private:
     std::map<std::string, std::unique_ptr<Effect>, std::less<>> effects_;   // nullptr: could not be read
     std::map<std::string, std::unique_ptr<Theme>, std::less<>> themes_;     // nullptr: could not be read
     std::vector<Theme*> handles_;                                          // handle - 1
-    int effectChannel_ = 0;                                                // the channel of the newest effect
-    FadeOut effectFades_[2];
+    // The effect stream's channels: the newest effect and those fading out.
+    // The game plays up to three effects in one frame, each cutting off the
+    // one before, all inside one buffer of the mixer.
+    static constexpr int effectChannels = 4;
+    FadeOut effectFades_[effectChannels];
 
     // Shared with the audio thread, under the lock.
     std::mutex themeLock_;

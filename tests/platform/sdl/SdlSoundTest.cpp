@@ -205,14 +205,50 @@ TEST(SdlSound, TheThemeLoopsWithoutASeamAndFadesOutWhenStopped) {
         ASSERT_EQ(played[2 * f], played[2 * f + 1]) << "frame " << f;
     }
     EXPECT_GE(f - start / 2, static_cast<std::size_t>(4 * period)) << "the saw broke off after " << f - start / 2 << " frames";
+    // The fade's first frame is the saw itself; from the next, the gain
+    // falls a 220th a frame, never dropping dead.
     const std::size_t fadeEnd = f + 221;
     ASSERT_LT(fadeEnd, frames);
+    double gain = 1.0;
     for (; f < fadeEnd; ++f) {
-        const int expected = 1000 + 10 * static_cast<int>((f - start / 2) % period);
-        EXPECT_LE(std::abs(played[2 * f]), expected) << "frame " << f;
+        const double next = played[2 * f] / (1000.0 + 10.0 * static_cast<double>((f - start / 2) % period));
+        EXPECT_LE(next, gain) << "frame " << f;
+        EXPECT_LE(gain - next, 1.0 / 220 + 0.005) << "frame " << f;
+        gain = next;
     }
     EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(2 * fadeEnd), played.end(), [](std::int16_t s) { return s == 0; }))
         << "sound after the fade";
+}
+
+// An effect cut by another and that one by a third, all before the mixer
+// runs again, as a fall, a kick and a head butt come in one frame: the
+// first fades out over its 5 ms instead of stopping dead, whose step would
+// click. Each effect rises over 4,000 frames, so any step in what is
+// played larger than a fade's (under 100) is a cut that was not faded.
+TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogether) {
+    fixtures::TempFolder root;
+    const auto writeWav = [&](const std::string& name, int level, int frames) {
+        std::vector<std::int16_t> samples;
+        for (int f = 0; f < frames; ++f) samples.insert(samples.end(), 2, static_cast<std::int16_t>(level * std::min(f, 4000) / 4000));
+        fixtures::writeBytes(root.file(name), fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 2, 44100, 16)),
+                                                                  fixtures::riffChunk("data", fixtures::pcm16(samples))}));
+    };
+    writeWav("rising.wav", 20000, 44100);
+    writeWav("falling.wav", -20000, 44100);
+    writeWav("quiet.wav", 0, 441);
+    const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
+        for (int cut = 0; cut < 3; ++cut) {
+            sound.play("rising.wav");
+            SDL_Delay(200);
+            sound.play("falling.wav");
+            sound.play("quiet.wav");
+            SDL_Delay(100);
+        }
+    });
+    int largest = 0;
+    for (std::size_t i = 2; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - 2]));
+    EXPECT_GT(std::count_if(played.begin(), played.end(), [](std::int16_t s) { return s > 15000; }), 3 * 2 * 4000) << "the rising effect did not play";
+    EXPECT_LE(largest, 100);
 }
 
 // Effects of every channel count and of rates from the lowest to the
