@@ -275,7 +275,8 @@ TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
     });
     EXPECT_NE(std::search(played.begin(), played.end(), exact.begin(), exact.end()), played.end()) << "the effect is not played as its file holds it";
     // 50 ms of each rate, one after another: 4,410 loud samples each, where
-    // one that played nothing would leave 13,230.
+    // one that played nothing would leave 13,230, and one played at the
+    // mixer's rate unconverted far more.
     for (int channels = 1; channels <= maxChannels; ++channels) {
         played = playedToDisk(root.path().string(), [&](SdlSound& sound) {
             for (int rate : rates) {
@@ -284,7 +285,9 @@ TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
             }
             SDL_Delay(100);
         });
-        EXPECT_GT(std::count_if(played.begin(), played.end(), [](std::int16_t s) { return std::abs(s) > 3000; }), 14000) << channels << " channels";
+        const auto loud = std::count_if(played.begin(), played.end(), [](std::int16_t s) { return std::abs(s) > 3000; });
+        EXPECT_GT(loud, 14000) << channels << " channels";
+        EXPECT_LT(loud, 19000) << channels << " channels: an effect played too long, at its own rate";
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("korvell:"), std::string::npos) << said;
