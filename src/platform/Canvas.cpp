@@ -19,34 +19,32 @@ std::uint8_t level(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 25
 
 // The palette entry nearest a colour, by squared distance, over the entries
 // the mode uses (mode 7 the first 16); the lowest index wins a tie. Set up
-// once for a run of colours: the distances to all 256 entries are worked out
+// once for a run of colours: the distances to the entries are worked out
 // side by side, each packed above its index, so that the smallest packed
-// value names the entry (one the mode leaves out is packed beyond them all).
+// value names the entry.
 class NearestColour {
 public:
-    NearestColour(const Palette& palette, int mode) {
-        const std::size_t used = mode == 7 ? 16 : 256;
-        for (std::size_t i = 0; i < 256; ++i) {
+    NearestColour(const Palette& palette, int mode) : used_(mode == 7 ? 16 : 256) {
+        for (std::size_t i = 0; i < used_; ++i) {
             red_[i] = palette[i].r;
             green_[i] = palette[i].g;
             blue_[i] = palette[i].b;
-            packedIndex_[i] = static_cast<std::int32_t>(i) | (i < used ? 0 : std::int32_t{1} << 30);
         }
     }
 
     std::uint8_t operator()(const Rgb& c) const {
         std::int32_t best = std::numeric_limits<std::int32_t>::max();
-        for (std::size_t i = 0; i < 256; ++i) {
+        for (std::size_t i = 0; i < used_; ++i) {
             const std::int32_t dr = static_cast<std::int16_t>(red_[i] - c.r), dg = static_cast<std::int16_t>(green_[i] - c.g),
                                db = static_cast<std::int16_t>(blue_[i] - c.b);
-            best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) + packedIndex_[i]);
+            best = std::min(best, ((dr * dr + dg * dg + db * db) << 8) + static_cast<std::int32_t>(i));
         }
         return static_cast<std::uint8_t>(best & 0xff);
     }
 
 private:
+    std::size_t used_;
     std::array<std::int16_t, 256> red_, green_, blue_;
-    std::array<std::int32_t, 256> packedIndex_;
 };
 
 // The smallest whole number at or above a / b, for a >= 0 and b > 0.
