@@ -178,16 +178,6 @@ struct Chunk {
     Bytes data;
 };
 
-Bytes chunkBytes(const std::string& type, const Bytes& data) {
-    Bytes out(8);
-    put32be(out, 0, static_cast<std::uint32_t>(data.size()));
-    std::copy(type.begin(), type.end(), out.begin() + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    out.resize(out.size() + 4);
-    put32be(out, out.size() - 4, static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
-    return out;
-}
-
 const Bytes pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 std::vector<Chunk> chunksOf(const Bytes& png) {
@@ -204,7 +194,7 @@ std::vector<Chunk> chunksOf(const Bytes& png) {
 
 Bytes pngOf(const std::vector<Chunk>& chunks) {
     Bytes out = pngSignature;
-    for (const Chunk& c : chunks) out = out + chunkBytes(c.type, c.data);
+    for (const Chunk& c : chunks) out = out + fixtures::pngChunk(c.type, c.data);
     return out;
 }
 
@@ -295,9 +285,9 @@ Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced) {
     header[8] = static_cast<unsigned char>(bits);
     header[9] = static_cast<unsigned char>(type);
     header[12] = interlaced ? 1 : 0;
-    Bytes png = pngSignature + chunkBytes("IHDR", header);
+    Bytes png = pngSignature + fixtures::pngChunk("IHDR", header);
     const Bytes rows(static_cast<std::size_t>(pngDeclaredRowBytes(png)), 0);
-    return png + chunkBytes("IDAT", deflated(rows)) + chunkBytes("IEND", {});
+    return png + fixtures::pngChunk("IDAT", deflated(rows)) + fixtures::pngChunk("IEND", {});
 }
 
 Bytes compressedText(const std::string& keyword, const Bytes& header, const Bytes& text) {
@@ -399,8 +389,8 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     const Chunk transparency{"tRNS", {0, 128, 255}};
     const Bytes rows = inflated(imageData(chunks));
     const Bytes noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
-    const Bytes end = chunkBytes("IEND", {});
-    const auto idatOf = [](const Bytes& data) { return chunkBytes("IDAT", data); };
+    const Bytes end = fixtures::pngChunk("IEND", {});
+    const auto idatOf = [](const Bytes& data) { return fixtures::pngChunk("IDAT", data); };
 
     std::vector<Variant> out;
     const auto add = [&](const std::string& name, Bytes bytes, Must must = Must::either, std::uintmax_t readAtMost = unbounded) {
@@ -412,7 +402,7 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     add("plte-after-idat", pngOf(withBefore(without(chunks, "PLTE"), "IEND", {palette})), Must::refuse);
     add("trns-before-plte", pngOf(withBefore(chunks, "PLTE", {transparency})), Must::load);
     add("iend-early", pngOf(withBefore(chunks, "PLTE", {{"IEND", {}}})), Must::refuse);
-    add("iend-only", pngSignature + chunkBytes("IHDR", header.data) + end, Must::refuse);
+    add("iend-only", pngSignature + fixtures::pngChunk("IHDR", header.data) + end, Must::refuse);
     add("unknown-critical-chunk", pngOf(withBefore(chunks, "IDAT", {{"CRIT", Bytes(16, 1)}})), Must::refuse);
 
     // The image data a byte a chunk, and with empty chunks between: still the picture.
@@ -435,23 +425,23 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     add("idat-length-beyond-the-file", lying(0x7fffffff), Must::refuse);
     add("idat-length-over-31-bits", lying(0xffffffff), Must::refuse);
     add("idat-length-short", lying(static_cast<std::uint32_t>(data.size() / 2)), Must::refuse);
-    Bytes lyingText = noIdat + chunkBytes("tEXt", Bytes(64, 'a'));
+    Bytes lyingText = noIdat + fixtures::pngChunk("tEXt", Bytes(64, 'a'));
     put32be(lyingText, noIdat.size(), 0x7ffffff0);
     add("text-length-beyond-the-file", lyingText + idatOf(data) + end, Must::refuse);
-    add("big-unknown-chunk", noIdat + chunkBytes("prVt", Bytes(std::size_t{4} << 20, 7)) + idatOf(data) + end, Must::loadWhole);
+    add("big-unknown-chunk", noIdat + fixtures::pngChunk("prVt", Bytes(std::size_t{4} << 20, 7)) + idatOf(data) + end, Must::loadWhole);
 
     // Text and profiles inflating to many megabytes each, and many of them.
     const Bytes megabytes(std::size_t{4} << 20, 'A');
     const Bytes zeros(std::size_t{256} << 10, 0);
-    const Bytes textBomb = chunkBytes("zTXt", compressedText("Comment", {0}, megabytes));
-    const Bytes zeroText = chunkBytes("zTXt", compressedText("Comment", {0}, zeros)) +
-                           chunkBytes("iTXt", compressedText("Comment", {1, 0, 0, 0}, zeros));
+    const Bytes textBomb = fixtures::pngChunk("zTXt", compressedText("Comment", {0}, megabytes));
+    const Bytes zeroText = fixtures::pngChunk("zTXt", compressedText("Comment", {0}, zeros)) +
+                           fixtures::pngChunk("iTXt", compressedText("Comment", {1, 0, 0, 0}, zeros));
     add("ztxt-bomb", noIdat + repeated(textBomb, 4) + idatOf(data) + end, Must::loadWhole);
     add("ztxt-bomb-after-the-image", noIdat + idatOf(data) + repeated(textBomb, 4) + end, Must::loadWhole, original.size());
     add("zero-text-many", noIdat + repeated(zeroText, 100) + idatOf(data) + end, Must::loadWhole);
     // (libpng looks at a profile in full only in a true-colour picture.)
     const std::vector<Chunk> rgb = chunksOf(pngOfZeros(64, 64, 8, 2, false));
-    const Bytes profile = chunkBytes("iCCP", compressedText("bomb", {0}, colourProfile(std::size_t{1} << 20)));
+    const Bytes profile = fixtures::pngChunk("iCCP", compressedText("bomb", {0}, colourProfile(std::size_t{1} << 20)));
     add("iccp-bomb", pngOf(without(without(rgb, "IDAT"), "IEND")) + repeated(profile, 20) + idatOf(imageData(rgb)) + end, Must::load);
 
     // Image data running on past the last row, in the same stream: 16 MB of

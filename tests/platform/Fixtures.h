@@ -4,6 +4,7 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,17 @@ inline Bytes readBytes(const std::filesystem::path& file) {
 
 inline void writeBytes(const std::string& file, const Bytes& bytes) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// One PNG chunk: its length, its type, its data and its checksum.
+inline Bytes pngChunk(const std::string& type, const Bytes& data) {
+    Bytes out(8);
+    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<unsigned char>(data.size() >> (24 - 8 * i));
+    std::copy(type.begin(), type.end(), out.begin() + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(crc >> (24 - 8 * i)));
+    return out;
 }
 
 // A GIF of `width` x `height` palette indices over `palette` (up to 256

@@ -57,11 +57,8 @@ Bytes gifDeclaring(int screenW, int screenH, int frameW, int frameH) {
 }
 
 void putChunk(Bytes& b, const char* type, const Bytes& data) {
-    put32be(b, static_cast<std::uint32_t>(data.size()));
-    Bytes chunk(type, type + 4);
-    chunk.insert(chunk.end(), data.begin(), data.end());
+    const Bytes chunk = fixtures::pngChunk(type, data);
     b.insert(b.end(), chunk.begin(), chunk.end());
-    put32be(b, static_cast<std::uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
 }
 
 // A PNG declaring the given size over one compressed zero byte: 69 bytes,
@@ -86,10 +83,6 @@ Bytes pngDeclaring(std::uint32_t width, std::uint32_t height) {
 Bytes cut(Bytes bytes, std::size_t length) {
     bytes.resize(length);
     return bytes;
-}
-
-void write(const std::string& file, const Bytes& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(PictureFile, BadFilesAreRefusedWithTheirReason) {
@@ -117,7 +110,7 @@ TEST(PictureFile, BadFilesAreRefusedWithTheirReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        write(folder.file(c.name), c.bytes);
+        fixtures::writeBytes(folder.file(c.name), c.bytes);
         std::string why;
         EXPECT_FALSE(decodeImageFile(folder.file(c.name), why));
         EXPECT_FALSE(why.empty());
