@@ -192,14 +192,20 @@ ImageHandle Canvas::keep(Image img) {
     return handle;
 }
 
+// A picture that cannot be loaded is kept as one that can: as no picture,
+// until the mode or the palette changes, so that one asked for every pass is
+// read once and said once, not read again every pass.
+ImageHandle Canvas::refuse(ImageCache& cache, std::string_view path, const std::string& why) {
+    warnings_.cannotLoad(std::string(path), why);
+    cache.emplace(path, 0);
+    return 0;
+}
+
 ImageHandle Canvas::loadImage(std::string_view path) {
     if (auto cached = mappedByPath_.find(path); cached != mappedByPath_.end()) return cached->second;
     std::string why;
     auto decoded = decodeImageFile(filePath(path), why);
-    if (!decoded) {
-        warnings_.cannotLoad(std::string(path), why);
-        return 0;
-    }
+    if (!decoded) return refuse(mappedByPath_, path, why);
     // Most pictures use few colours: each is searched for once and kept in a
     // table by its value (one that shares its slot with another may be
     // searched for again), of about a slot a pixel up to 65536. A picture of
@@ -229,10 +235,7 @@ ImageHandle Canvas::loadImageWithPalette(std::string_view path) {
     std::string why;
     auto decoded = decodeImageFile(filePath(path), why);
     if (decoded && !decoded->indexed) why = "more than 256 colours";
-    if (!decoded || !decoded->indexed) {
-        warnings_.cannotLoad(std::string(path), why);
-        return 0;
-    }
+    if (!decoded || !decoded->indexed) return refuse(ownPaletteByPath_, path, why);
     Image img(decoded->width, decoded->height, std::move(decoded->indices), {}, decoded->palette,
               decoded->transparentIndex);
     return ownPaletteByPath_.emplace(path, keep(std::move(img))).first->second;

@@ -122,6 +122,8 @@ private:
     std::uint8_t* pageRow(int y) { return page_.pixels.data() + static_cast<std::size_t>(y) * screenWidth; }
     void emptyImageCache();
     ImageHandle keep(Image image);
+    using ImageCache = std::map<std::string, ImageHandle, std::less<>>;
+    ImageHandle refuse(ImageCache& cache, std::string_view path, const std::string& why);
 
     std::string assetRoot_;
     Warnings& warnings_;
@@ -135,8 +137,10 @@ private:
     // stale (draws nothing) instead of pointing at a newer picture.
     std::unordered_map<ImageHandle, Image> images_;
     ImageHandle nextHandle_ = 1;
-    std::map<std::string, ImageHandle, std::less<>> mappedByPath_;
-    std::map<std::string, ImageHandle, std::less<>> ownPaletteByPath_;
+    // The pictures loaded since the mode or the palette last changed, by
+    // path, those that could not be loaded as 0.
+    ImageCache mappedByPath_;
+    ImageCache ownPaletteByPath_;
     // The picture column of each box column a scaled draw shows, worked
     // out once per call.
     std::array<int, screenWidth> columnOf_{};

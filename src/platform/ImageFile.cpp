@@ -2,8 +2,11 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -34,34 +37,189 @@ bool withinSizeLimit(long width, long height, std::string& why) {
 
 // The opened file as the decoders read it: every byte they take is counted,
 // and none past the size a picture file may have (a file that grows while it
-// is read ends there).
+// is read ends there). A read that comes up short says why, so that the
+// refusal names the real cause instead of the decoder's guess at it.
 struct Source {
     std::FILE* file;
     PictureCost cost;
+    const char* shortRead = nullptr;   // why the last short read was short
 
     std::size_t take(void* into, std::size_t count) {
         const std::uintmax_t left = maxPictureFileBytes - cost.bytesRead;
-        const std::size_t got = std::fread(into, 1, static_cast<std::size_t>(std::min<std::uintmax_t>(count, left)), file);
+        const std::size_t asked = static_cast<std::size_t>(std::min<std::uintmax_t>(count, left));
+        const std::size_t got = std::fread(into, 1, asked, file);
+        if (got < asked && std::ferror(file)) {
+            shortRead = std::strerror(errno);
+        } else if (got < asked) {
+            shortRead = cost.bytesRead + got == 0 ? "empty file" : "cut short";
+        } else if (got < count) {
+            static_assert(maxPictureFileBytes == std::uintmax_t{16} << 20);
+            shortRead = "runs on past the 16 MiB a picture file may have";
+        }
         cost.bytesRead += got;
         return got;
     }
+
+    // Why the decoder failed: the short read that made it fail, if any.
+    std::string trouble(std::string decoders) const { return shortRead ? shortRead : decoders; }
 };
+
+std::string tooMuchImageData(long width, long height, std::uintmax_t limit) {
+    return "more image data than its " + std::to_string(width) + "x" + std::to_string(height) + " pixels can need (" +
+           std::to_string(limit) + " bytes)";
+}
+
+std::string tooManyBlocks(const char* blocks) {
+    return "more than " + std::to_string(maxPictureBlocks) + " " + blocks;
+}
+
+// --- GIF ----------------------------------------------------------------------------
 
 int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
     return static_cast<int>(static_cast<Source*>(gif->UserData)->take(into, static_cast<std::size_t>(count)));
 }
 
+// A frame's LZW code, decoded as its sub-blocks come in, into the frame's
+// pixels in the order the file sends them. Our own decoder rather than
+// giflib's: giflib clears its whole table of 4096 entries at every clear
+// code, so image data of nothing but clear codes cost it a third of a
+// microsecond a code (7.4 s for a 16 MiB title), where here a clear code
+// costs what any other code does.
+class LzwDecoder {
+public:
+    enum class Outcome { needsMore, complete, damaged, endedEarly };
+
+    LzwDecoder(int codeSize, std::size_t pixels) : clear_(1 << codeSize), codeSize_(codeSize), pixels_(pixels) {
+        for (int c = 0; c < clear_; ++c) {
+            suffix_[static_cast<std::size_t>(c)] = first_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
+            length_[static_cast<std::size_t>(c)] = 1;
+        }
+        restart();
+    }
+
+    Outcome feed(const GifByteType* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            held_ |= std::uint32_t{bytes[i]} << heldBits_;
+            for (heldBits_ += 8; heldBits_ >= width_;) {
+                const int code = static_cast<int>(held_ & ((1u << width_) - 1));
+                held_ >>= width_;
+                heldBits_ -= width_;
+                const Outcome outcome = take(code);
+                if (outcome != Outcome::needsMore) return outcome;
+            }
+        }
+        return Outcome::needsMore;
+    }
+
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+
+private:
+    static constexpr int tableSize = 4096;   // codes are at most 12 bits wide
+
+    void restart() {
+        next_ = clear_ + 2;
+        width_ = codeSize_ + 1;
+        previous_ = -1;
+    }
+
+    Outcome take(int code) {
+        if (code == clear_) {
+            restart();
+            return Outcome::needsMore;
+        }
+        if (code == clear_ + 1) return Outcome::endedEarly;
+        // A code may name an entry of the table or, the first after a clear
+        // code aside, the one it is about to get.
+        if (previous_ < 0 ? code > clear_ : code > next_) return Outcome::damaged;
+        if (previous_ >= 0 && next_ < tableSize) {
+            const std::size_t entry = static_cast<std::size_t>(next_++);
+            const std::size_t before = static_cast<std::size_t>(previous_);
+            prefix_[entry] = static_cast<std::uint16_t>(previous_);
+            first_[entry] = first_[before];
+            suffix_[entry] = first_[static_cast<std::size_t>(code == next_ - 1 ? previous_ : code)];
+            length_[entry] = static_cast<std::uint16_t>(length_[before] + 1);
+            if (next_ == 1 << width_ && width_ < 12) ++width_;
+        }
+        previous_ = code;
+        // The code's string, written from its end back along its prefixes;
+        // whatever runs past the frame's last pixel is dropped.
+        const std::size_t length = length_[static_cast<std::size_t>(code)];
+        for (std::size_t at = out_ + length, c = static_cast<std::size_t>(code); at-- > out_; c = prefix_[c]) {
+            if (at < pixels_.size()) pixels_[at] = suffix_[c];
+        }
+        out_ = std::min(out_ + length, pixels_.size());
+        return out_ == pixels_.size() ? Outcome::complete : Outcome::needsMore;
+    }
+
+    const int clear_, codeSize_;
+    std::vector<std::uint8_t> pixels_;
+    std::size_t out_ = 0;
+    std::array<std::uint16_t, tableSize> prefix_{}, length_{};
+    std::array<std::uint8_t, tableSize> suffix_{}, first_{};
+    int next_ = 0, width_ = 0, previous_ = -1;
+    std::uint32_t held_ = 0;
+    int heldBits_ = 0;
+};
+
+// The frame's image data, sub-block by sub-block, up to its last pixel;
+// nothing after that is read. Refused as it is read once it holds more than
+// its pixels can need.
+std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& source, std::string& why) {
+    const GifImageDesc& d = gif->Image;
+    const std::uintmax_t pixels = area(d.Width, d.Height), limit = gifImageDataLimit(pixels);
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
+        why = source.trouble(gifTrouble(gif->Error));
+        return std::nullopt;
+    }
+    if (codeSize < 2 || codeSize > 8) {
+        why = "an LZW code size of " + std::to_string(codeSize) + ", where 2 to 8 are possible";
+        return std::nullopt;
+    }
+    LzwDecoder lzw(codeSize, static_cast<std::size_t>(pixels));
+    std::uintmax_t taken = 0;
+    for (;;) {
+        if (!block) {
+            why = "image data that ends before its last pixel";
+            return std::nullopt;
+        }
+        taken += block[0];
+        if (taken > limit) {
+            why = tooMuchImageData(d.Width, d.Height, limit);
+            return std::nullopt;
+        }
+        switch (lzw.feed(block + 1, block[0])) {
+            case LzwDecoder::Outcome::complete:
+                source.cost.bytesDecoded += pixels;
+                return std::move(lzw.pixels());
+            case LzwDecoder::Outcome::endedEarly:
+                why = "image data that ends before its last pixel";
+                return std::nullopt;
+            case LzwDecoder::Outcome::damaged:
+                why = "damaged image data";
+                return std::nullopt;
+            case LzwDecoder::Outcome::needsMore:
+                break;
+        }
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) {
+            why = source.trouble(gifTrouble(gif->Error));
+            return std::nullopt;
+        }
+    }
+}
+
 // The first frame, record by record, so that every size is checked before
 // anything of that size is allocated (giflib's DGifSlurp would allocate
 // whatever the file declares). Extension blocks before the frame are read
-// through a sub-block at a time, only a graphic control block looked at;
-// the frame's LZW code gives exactly its own pixels; nothing after the frame
-// is read.
+// through a sub-block at a time, at most maxPictureBlocks of them, only a
+// graphic control block looked at; the frame's image data gives exactly its
+// own pixels; nothing after the frame is read.
 std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     int error = 0;
     GifFileType* gif = DGifOpen(&source, readGifBytes, &error);
     if (!gif) {
-        why = gifTrouble(error);
+        why = source.trouble(gifTrouble(error));
         return std::nullopt;
     }
     std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
@@ -69,7 +227,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         DGifCloseFile(g, &ignored);
     });
     auto failed = [&]() -> std::optional<DecodedImage> {
-        why = gifTrouble(gif->Error);
+        why = source.trouble(gifTrouble(gif->Error));
         return std::nullopt;
     };
     if (gif->SWidth <= 0 || gif->SHeight <= 0) {
@@ -82,6 +240,12 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     out.width = gif->SWidth;
     out.height = gif->SHeight;
     out.indexed = true;
+    std::uintmax_t blocks = 0;
+    const auto anotherBlock = [&] { return ++blocks <= maxPictureBlocks; };
+    const auto tooMany = [&]() -> std::optional<DecodedImage> {
+        why = tooManyBlocks("extension blocks");
+        return std::nullopt;
+    };
     for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != IMAGE_DESC_RECORD_TYPE;) {
         if (DGifGetRecordType(gif, &record) != GIF_OK) return failed();
         if (record == TERMINATE_RECORD_TYPE) {
@@ -91,11 +255,13 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         if (record != EXTENSION_RECORD_TYPE) continue;
         int code = 0;
         GifByteType* block = nullptr;
+        if (!anotherBlock()) return tooMany();
         if (DGifGetExtension(gif, &code, &block) != GIF_OK) return failed();
         GraphicsControlBlock gcb;
         if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
             out.transparentIndex = gcb.TransparentColor;
         while (block) {
+            if (!anotherBlock()) return tooMany();
             if (DGifGetExtensionNext(gif, &block) != GIF_OK) return failed();
         }
     }
@@ -115,6 +281,8 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         const GifColorType& c = map->Colors[i];
         out.palette[static_cast<std::size_t>(i)] = {c.Red, c.Green, c.Blue};
     }
+    const auto frame = decodeFrame(gif, source, why);
+    if (!frame) return std::nullopt;
 
     // The first frame on its logical screen; whatever it leaves uncovered is
     // transparent (or the background colour when the file has no transparency).
@@ -126,16 +294,14 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     };
     static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
     static constexpr Pass progressive[] = {{0, 1}};
-    std::vector<GifPixelType> row(static_cast<std::size_t>(d.Width));
+    const std::uint8_t* row = frame->data();
     for (const Pass& pass : d.Interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
-        for (int y = pass.first; y < d.Height; y += pass.step) {
-            if (DGifGetLine(gif, row.data(), d.Width) != GIF_OK) return failed();
-            source.cost.bytesDecoded += static_cast<std::uintmax_t>(d.Width);
+        for (int y = pass.first; y < d.Height; y += pass.step, row += d.Width) {
             const int sy = d.Top + y;
             if (sy < 0 || sy >= out.height) continue;
             for (int x = 0; x < d.Width; ++x) {
                 const int sx = d.Left + x;
-                if (sx >= 0 && sx < out.width) out.indices[area(out.width, sy) + static_cast<std::size_t>(sx)] = row[static_cast<std::size_t>(x)];
+                if (sx >= 0 && sx < out.width) out.indices[area(out.width, sy) + static_cast<std::size_t>(sx)] = row[x];
             }
         }
     }
@@ -206,6 +372,13 @@ struct PngReading {
     bool interlaced = false;
     std::uintmax_t bitsPerPixel = 0;   // as the file holds them
     std::size_t rowsLeft = 0;          // of every pass
+    std::uintmax_t chunks = 0;
+    std::uintmax_t imageData = 0;        // bytes of IDAT data read
+    std::uintmax_t imageDataLimit = 0;   // set once the header is read
+    // The refusals a read may end in, worked out beforehand: nothing called
+    // from inside libpng allocates.
+    std::string tooManyChunks = tooManyBlocks("chunks");
+    std::string tooMuchData{};
     char trouble[160] = "";            // libpng's word on a failure
 };
 
@@ -220,8 +393,19 @@ PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_ge
 // not the player's business.
 void pngWarned(png_structp, png_const_charp) {}
 
+constexpr png_uint_32 imageDataChunk = 0x49444154;   // IDAT
+
+// Every read libpng makes: each chunk counted as its header is read, and the
+// image data counted against what the rows can need, before it is read.
 void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
-    if (readingOf(png).source.take(into, count) != count) png_error(png, "damaged or cut short");
+    PngReading& r = readingOf(png);
+    const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
+    if (where == PNG_IO_CHUNK_HDR && ++r.chunks > maxPictureBlocks) png_error(png, r.tooManyChunks.c_str());
+    if (where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == imageDataChunk) {
+        r.imageData += count;
+        if (r.imageData > r.imageDataLimit) png_error(png, r.tooMuchData.c_str());
+    }
+    if (r.source.take(into, count) != count) png_error(png, r.source.shortRead);
 }
 
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
@@ -244,14 +428,22 @@ void takePngRow(png_structp png, png_row_infop row, png_bytep rgba) {
     if (--r.rowsLeft == 0) png_longjmp(png, 1);
 }
 
+struct PngRows {
+    std::size_t count = 0;
+    std::uintmax_t bytes = 0;   // as the image data holds them, a filter byte each
+};
+
 // The rows libpng hands over: the picture's, or each pass's (a pass with no
 // columns has no rows).
-std::size_t rowsToRead(png_uint_32 width, png_uint_32 height, bool interlaced) {
-    if (!interlaced) return height;
-    std::size_t rows = 0;
-    for (int pass = 0; pass < 7; ++pass) {
-        if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
-    }
+PngRows rowsToRead(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPerPixel, bool interlaced) {
+    PngRows rows;
+    const auto add = [&](png_uint_32 columns, png_uint_32 count) {
+        if (columns == 0) return;
+        rows.count += count;
+        rows.bytes += std::uintmax_t{count} * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (!interlaced) add(width, height);
+    for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
     return rows;
 }
 
@@ -304,7 +496,7 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
         ~Destroyer() { png_destroy_read_struct(&png, &info, nullptr); }
     } destroyer{png, info};
     const auto failed = [&]() -> std::optional<DecodedImage> {
-        why = r.trouble[0] != '\0' ? r.trouble : "damaged or cut short";
+        why = r.trouble[0] != '\0' ? r.trouble : "damaged";
         return std::nullopt;
     };
     if (!info) {
@@ -320,13 +512,22 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     out.transparent.resize(out.colours.size());
     r.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     r.bitsPerPixel = std::uintmax_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
-    r.rowsLeft = rowsToRead(width, height, r.interlaced);
+    const PngRows rows = rowsToRead(width, height, r.bitsPerPixel, r.interlaced);
+    r.rowsLeft = rows.count;
+    r.imageDataLimit = pngImageDataLimit(rows.bytes);
+    r.tooMuchData = tooMuchImageData(width, height, r.imageDataLimit);
     if (!readPngRows(png, info, r)) return failed();
     indexColours(out);
     return out;
 }
 
 }  // namespace
+
+std::uintmax_t gifImageDataLimit(std::uintmax_t pixels) { return 3 * pixels + 8; }
+
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes) {
+    return compressBound(static_cast<uLong>(rowBytes)) + PNG_IDAT_READ_SIZE;
+}
 
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why, PictureCost* cost) {
     if (cost) *cost = {};
@@ -339,7 +540,8 @@ std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string
         return std::nullopt;
     }
     unsigned char magic[4] = {};
-    const std::size_t got = std::fread(magic, 1, sizeof magic, f.get());
+    Source probe{f.get(), {}};
+    const std::size_t got = probe.take(magic, sizeof magic);
     std::rewind(f.get());
     Source source{f.get(), {}};
     std::optional<DecodedImage> decoded;
@@ -348,7 +550,7 @@ std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string
     } else if (got >= 4 && std::memcmp(magic, "\x89PNG", 4) == 0) {
         decoded = decodePng(source, why);
     } else {
-        why = got == 0 ? "empty file" : "neither a GIF nor a PNG picture";
+        why = got == 0 ? probe.shortRead : "neither a GIF nor a PNG picture";
     }
     if (cost) *cost = source.cost;
     return decoded;

@@ -40,6 +40,26 @@ constexpr int maxPictureSide = 1024;
 // their checksums), never decompressed or kept.
 constexpr std::uintmax_t maxPictureFileBytes = std::uintmax_t{16} << 20;
 
+// The most blocks a picture file may hold besides its pixels' data: a PNG's
+// chunks, a GIF's extension blocks and their sub-blocks, each counted as it
+// is read. Far more than any encoder writes (libpng puts image data in chunks
+// of 8 KB; a comment of 4 MB is 16,500 sub-blocks), and few enough that
+// reading through them all costs milliseconds: a 16 MiB file of empty ones
+// is a million blocks or more, 80 to 300 ms a load.
+constexpr std::uintmax_t maxPictureBlocks = 65536;
+
+// The most image data a picture may have for its pixels; reading stops with
+// a refusal as soon as more is read.
+// A GIF frame of `pixels` pixels: three bytes a pixel, room for a twelve-bit
+// code for every pixel and a clear code beside each (an encoder that keeps
+// its codes short clears its table every few codes, never for every pixel),
+// and a few bytes for the first clear code and the end code.
+std::uintmax_t gifImageDataLimit(std::uintmax_t pixels);
+// A PNG of `rowBytes` bytes of rows (a filter byte each, each pass's rows
+// when interlaced): zlib's compressBound of them, the most zlib's deflate
+// makes of data that does not compress, and the 8 KB libpng reads at a time.
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes);
+
 // What reading a picture cost, in counts: the bytes taken from the file, and
 // the bytes decoded (a GIF's pixels out of its LZW code, a PNG's rows out of
 // zlib, a filter byte each).

@@ -60,9 +60,12 @@ public:
     // The colour index that drawing the image skips.
     virtual void setClearColour(ImageHandle image, int index) = 0;
     // A GIF or PNG mapped to the page palette by nearest colour; the file's
-    // transparent colour becomes the clear colour. Cached by path.
+    // transparent colour becomes the clear colour. Cached by path, and so is
+    // a picture that cannot be loaded (as 0): each is read once until the
+    // mode or the palette changes.
     virtual ImageHandle loadImage(std::string_view path) = 0;
-    // A GIF with its own palette and indices, unmapped. Cached by path.
+    // A GIF with its own palette and indices, unmapped. Cached by path, as
+    // loadImage is.
     virtual ImageHandle loadImageWithPalette(std::string_view path) = 0;
     // Unscaled, top-left pixel at (x, y); clear colour skipped; clipped.
     virtual void drawImage(ImageHandle image, int x, int y) = 0;
