@@ -174,7 +174,7 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
         return std::nullopt;
     }
     if (codeSize < 2 || codeSize > 8) {
-        why = "an LZW code size of " + std::to_string(codeSize) + ", where 2 to 8 are possible";
+        why = "an LZW code size of " + std::to_string(codeSize) + ", outside 2 to 8";
         return std::nullopt;
     }
     LzwDecoder lzw(codeSize, static_cast<std::size_t>(pixels));
@@ -265,7 +265,12 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
             if (DGifGetExtensionNext(gif, &block) != GIF_OK) return failed();
         }
     }
-    if (DGifGetImageDesc(gif) != GIF_OK) return failed();
+    if (DGifGetImageDesc(gif) != GIF_OK) {
+        // giflib refuses an LZW code size over 8 as if a read had failed.
+        if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return failed();
+        why = "an LZW code size over 8";
+        return std::nullopt;
+    }
     const GifImageDesc& d = gif->Image;
     if (d.Width <= 0 || d.Height <= 0) {
         why = "no picture in it";

@@ -398,6 +398,41 @@ TEST_F(PageFixture, AMissingOrBrokenPictureDrawsNothingAfterOneWarning) {
     }
 }
 
+// A picture that cannot be loaded is kept as one that can: asked for every
+// pass (a fighter's sprite is), it is read once for each kind of load and
+// said once, until the mode or the palette changes; then it is read again,
+// and a file mended meanwhile loads.
+TEST_F(PageFixture, ARefusedPictureIsReadOnceUntilTheModeOrThePaletteChanges) {
+    fixtures::writeBytes(folder.file("sprite.gif"), {'G', 'I', 'F', '8', '9', 'a'});
+    fixtures::OpenCounter opens(folder.path());
+    ::testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 100; ++pass) {
+        platform.drawImage(platform.loadImage("sprite.gif"), 0, 0);
+        platform.drawImageStretched(platform.loadImageWithPalette("sprite.gif"));
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(opens.opened()["sprite.gif"], 2);
+
+    ASSERT_TRUE(fixtures::writeGif(folder.file("sprite.gif"), 1, 1, {white, black}, {0}));
+    opens.opened();
+    EXPECT_EQ(platform.loadImage("sprite.gif"), 0);
+    EXPECT_EQ(platform.loadImageWithPalette("sprite.gif"), 0);
+    EXPECT_EQ(opens.opened()["sprite.gif"], 0);
+    platform.setPaletteEntry(1, 10, 20, 30);
+    EXPECT_NE(platform.loadImage("sprite.gif"), 0);
+    EXPECT_NE(platform.loadImage("sprite.gif"), 0);
+    EXPECT_EQ(opens.opened()["sprite.gif"], 1);
+
+    fixtures::writeBytes(folder.file("sprite.gif"), {'G', 'I', 'F', '8', '9', 'a'});
+    opens.opened();
+    for (const int mode : {13, 7}) {
+        platform.setScreenMode(mode);
+        for (int pass = 0; pass < 10; ++pass) EXPECT_EQ(platform.loadImage("sprite.gif"), 0);
+        EXPECT_EQ(opens.opened()["sprite.gif"], 1) << "mode " << mode;
+    }
+}
+
 TEST_F(PageFixture, PresentedPageIsWrittenAsPng) {
     platform.setScreenMode(7);
     platform.printAt(1, 1, "Hi");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,54 @@ Bytes cut(Bytes bytes, std::size_t length) {
     return bytes;
 }
 
+// A GIF whose frame of `width` x `height` pixels has LZW codes of three bits
+// (code size 2): `clears` clear codes, then a clear code and a pixel for
+// every pixel, then the end code; or the end code after half the pixels.
+Bytes gifOfClearCodes(int width, int height, std::size_t clears, bool endEarly = false) {
+    Bytes b = gifDeclaring(width, height, width, height);
+    b.resize(b.size() - 6);   // its code size, raster and trailer
+    Bytes data;
+    std::uint32_t bits = 0;
+    int held = 0;
+    const auto put = [&](std::uint32_t code) {
+        bits |= code << held;
+        for (held += 3; held >= 8; held -= 8, bits >>= 8) data.push_back(static_cast<unsigned char>(bits));
+    };
+    for (std::size_t i = 0; i < clears; ++i) put(4);
+    const int pixels = endEarly ? width * height / 2 : width * height;
+    for (int i = 0; i < pixels; ++i) {
+        put(4);
+        put(static_cast<std::uint32_t>(i % 2));
+    }
+    put(5);
+    if (held > 0) data.push_back(static_cast<unsigned char>(bits));
+    b.push_back(2);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        b.push_back(static_cast<unsigned char>(n));
+        b.insert(b.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
+    }
+    b.insert(b.end(), {0, 0x3b});
+    return b;
+}
+
+// A 1x1 RGBA PNG with `emptyChunks` empty chunks of no meaning before its
+// image data, which holds `emptyBlocks` empty stored deflate blocks (five
+// bytes each) before the one that holds its row.
+Bytes pngOfEmptyBlocks(std::size_t emptyBlocks, std::size_t emptyChunks = 0) {
+    Bytes b = cut(pngDeclaring(1, 1), 33);
+    for (std::size_t i = 0; i < emptyChunks; ++i) putChunk(b, "prVt", {});
+    Bytes data{0x78, 0x01};
+    for (std::size_t i = 0; i < emptyBlocks; ++i) data.insert(data.end(), {0, 0, 0, 0xff, 0xff});
+    const Bytes row{0, 10, 20, 30, 255};
+    data.insert(data.end(), {1, 5, 0, 0xfa, 0xff});
+    data.insert(data.end(), row.begin(), row.end());
+    put32be(data, static_cast<std::uint32_t>(adler32(1, row.data(), static_cast<uInt>(row.size()))));
+    putChunk(b, "IDAT", data);
+    putChunk(b, "IEND", {});
+    return b;
+}
+
 TEST(PictureFile, BadFilesAreRefusedWithTheirReason) {
     TempFolder folder;
     const std::string big = std::to_string(maxPictureSide + 1);
@@ -115,6 +164,106 @@ TEST(PictureFile, BadFilesAreRefusedWithTheirReason) {
         EXPECT_FALSE(decodeImageFile(folder.file(c.name), why));
         EXPECT_FALSE(why.empty());
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+}
+
+// A picture that loads, or is refused with its reason, having read no more
+// than it may.
+struct CountedLoad {
+    const char* name;
+    Bytes bytes;
+    std::string reason;   // empty: the picture loads
+    std::uintmax_t readAtMost;
+};
+
+void loadEachCountingItsReads(const std::vector<CountedLoad>& cases) {
+    TempFolder folder;
+    for (const CountedLoad& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeBytes(folder.file(c.name), c.bytes);
+        std::string why;
+        PictureCost cost;
+        const auto image = decodeImageFile(folder.file(c.name), why, &cost);
+        EXPECT_EQ(image ? std::string() : why, c.reason);
+        EXPECT_LE(cost.bytesRead, c.readAtMost);
+    }
+}
+
+// What a picture's pixels can need of image data is read; past that, the
+// picture is refused as the data is read, whatever fills it: clear codes,
+// empty deflate blocks. Counted in the bytes read: each refusal reads the
+// image data's limit and at most one sub-block (GIF) or nothing (PNG) more.
+TEST(PictureFile, ImageDataPastWhatItsPixelsCanNeedIsRefusedAsItIsRead) {
+    const std::uintmax_t gifLimit = gifImageDataLimit(16), pngLimit = pngImageDataLimit(5);
+    const std::uintmax_t gifBefore = gifDeclaring(4, 4, 4, 4).size() - 5, pngBefore = 33 + 8;
+    const auto withCodeSize = [](unsigned char size) {
+        Bytes b = gifDeclaring(4, 4, 4, 4);
+        b[b.size() - 6] = size;
+        return b;
+    };
+    const std::vector<CountedLoad> cases = {
+        {"clear-codes-within.gif", gifOfClearCodes(4, 4, 80), "", gifBefore + gifLimit},
+        {"clear-codes-beyond.gif", gifOfClearCodes(4, 4, 100000),
+         "more image data than its 4x4 pixels can need (" + std::to_string(gifLimit) + " bytes)", gifBefore + gifLimit + 256},
+        {"end-code-before-the-last-pixel.gif", gifOfClearCodes(4, 4, 0, true), "image data that ends before its last pixel", 100},
+        {"lzw-code-size-1.gif", withCodeSize(1), "an LZW code size of 1, outside 2 to 8", 100},
+        {"lzw-code-size-9.gif", withCodeSize(9), "an LZW code size over 8", 100},
+        {"empty-blocks-within.png", pngOfEmptyBlocks(1600), "", pngBefore + pngLimit},
+        {"empty-blocks-beyond.png", pngOfEmptyBlocks(100000),
+         "more image data than its 1x1 pixels can need (" + std::to_string(pngLimit) + " bytes)", pngBefore + pngLimit},
+    };
+    loadEachCountingItsReads(cases);
+}
+
+// The blocks a picture holds besides its pixels' data are counted as they
+// are read, up to maxPictureBlocks: empty GIF extensions (a block each), PNG
+// chunks of no meaning (the header and the image data are two more).
+TEST(PictureFile, BlocksBesideThePixelsAreCountedUpToTheirLimit) {
+    const auto gifOfExtensions = [](std::uintmax_t count) {
+        Bytes b = gifDeclaring(1, 1, 1, 1);
+        Bytes extensions;
+        for (std::uintmax_t i = 0; i < count; ++i) extensions.insert(extensions.end(), {0x21, 0xfe, 0});
+        b.insert(b.begin() + 19, extensions.begin(), extensions.end());
+        return b;
+    };
+    const std::uintmax_t most = maxPictureBlocks;
+    const std::vector<CountedLoad> cases = {
+        {"extensions-at-the-limit.gif", gifOfExtensions(most), "", 19 + 3 * most + 16},
+        {"extensions-past-the-limit.gif", gifOfExtensions(most + 1), "more than 65536 extension blocks", 19 + 3 * most + 3},
+        {"chunks-at-the-limit.png", pngOfEmptyBlocks(0, most - 2), "", 33 + 12 * most + 32},
+        {"chunks-past-the-limit.png", pngOfEmptyBlocks(0, most - 1), "more than 65536 chunks", 33 + 12 * most},
+    };
+    loadEachCountingItsReads(cases);
+}
+
+// A read that comes up short says why: the system's error, an empty file,
+// one cut short, or one that runs on past the size a picture file may have.
+TEST(PictureFile, AShortReadSaysWhy) {
+    TempFolder folder;
+    std::filesystem::create_symlink("/proc/self/mem", folder.file("memory.gif"));
+    fixtures::writeBytes(folder.file("empty.png"), {});
+    Bytes comment = gifDeclaring(1, 1, 1, 1);
+    comment.resize(19);
+    comment.insert(comment.end(), {0x21, 0xfe, 200, 'c', 'c'});
+    fixtures::writeBytes(folder.file("cut-in-a-comment.gif"), comment);
+    Bytes runsOn = cut(pngDeclaring(1, 1), 33);
+    put32be(runsOn, 0x7ffffff0);
+    runsOn.insert(runsOn.end(), {'p', 'r', 'V', 't'});
+    fixtures::writeBytes(folder.file("runs-on.png"), runsOn);
+    std::filesystem::resize_file(folder.file("runs-on.png"), maxPictureFileBytes);
+    const struct {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"memory.gif", std::strerror(EIO)},
+        {"empty.png", "empty file"},
+        {"cut-in-a-comment.gif", "cut short"},
+        {"runs-on.png", "runs on past the 16 MiB a picture file may have"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(decodeImageFile(folder.file(c.name), why)) << c.name;
+        EXPECT_EQ(why, c.reason) << c.name;
     }
 }
 
