@@ -3,13 +3,18 @@
 // sizes; then a few of them reshaped: chunks and blocks doubled, moved, lying
 // about their lengths, text and colour profiles that inflate to many
 // megabytes, megabytes of comments, image data running on past the last row,
-// more frames, and pictures at the size limit. None may crash the program or
-// make it allocate more than a picture at the size limit needs; each refused
-// file gives exactly one line naming it; a cut file either is refused or
-// still holds the whole picture; a huge declared size is always refused.
+// image data of clear codes or empty deflate blocks before the pixels, tens
+// of thousands of chunks, extensions and sub-blocks, more frames, and
+// pictures at the size limit (the widest codes a GIF frame can have, pixels
+// that do not compress). None may crash the program or make it allocate more
+// than a picture at the size limit needs; each file is opened once however
+// often the canvas asks for it, and each refused one gives exactly one line
+// naming it; a cut file either is refused or still holds the whole picture;
+// a huge declared size is always refused.
 //
 // What a load costs is counted, not timed: the bytes the reader takes from
-// the file (never more than a picture file may have), and the bytes decoded,
+// the file (never more than a picture file may have, nor for the variants
+// that fill a limit more than that limit lets it), and the bytes decoded,
 // both as the reader reports them and as zlib itself counts them. zlib's
 // count takes in whatever libpng inflates on its own, text and profiles
 // included: a picture decodes at most its own rows.
@@ -131,11 +136,53 @@ std::uintmax_t gifDeclaredPixels(const Bytes& b) {
     return w <= maxPictureSide && h <= maxPictureSide ? w * h : 0;
 }
 
-// An extension block: its label, then data in sub-blocks of up to 255 bytes.
-Bytes gifExtension(unsigned char label, const Bytes& data) {
-    Bytes out{0x21, label};
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+
+// LZW codes as a GIF frame's image data, each as wide as a decoder reads it:
+// one bit over the code size after a clear code, a bit wider each time the
+// table's next entry needs it, up to twelve bits once the table is full.
+class LzwCodes {
+public:
+    explicit LzwCodes(int codeSize) : clear_(1u << codeSize), codeSize_(codeSize), width_(codeSize + 1) { clear(); }
+
+    void clear() {
+        put(clear_);
+        next_ = clear_ + 2;
+        width_ = codeSize_ + 1;
+        first_ = true;
+    }
+    void pixel(std::uint32_t index) {
+        put(index);
+        if (!first_ && next_ < 4096 && ++next_ == 1u << width_ && width_ < 12) ++width_;
+        first_ = false;
+    }
+    // Ended with the end code; the bytes so far when `end` is false (whole
+    // bytes only when the codes so far fill them).
+    Bytes bytes(bool end = true) {
+        if (end) put(clear_ + 1);
+        Bytes out = code_;
+        if (end && held_ > 0) out.push_back(static_cast<unsigned char>(bits_ & 0xff));
+        return out;
+    }
+
+private:
+    void put(std::uint32_t c) {
+        bits_ |= c << held_;
+        for (held_ += width_; held_ >= 8; held_ -= 8, bits_ >>= 8) code_.push_back(static_cast<unsigned char>(bits_ & 0xff));
+    }
+
+    const std::uint32_t clear_;
+    const int codeSize_;
+    std::uint32_t next_ = 0, bits_ = 0;
+    int width_, held_ = 0;
+    bool first_ = true;
+    Bytes code_;
+};
+
+// Data in sub-blocks of `size` bytes, and the empty one that ends them.
+Bytes subBlocks(const Bytes& data, std::size_t size = 255) {
+    Bytes out;
+    for (std::size_t at = 0; at < data.size(); at += size) {
+        const std::size_t n = std::min(size, data.size() - at);
         out.push_back(static_cast<unsigned char>(n));
         out.insert(out.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
     }
@@ -143,32 +190,49 @@ Bytes gifExtension(unsigned char label, const Bytes& data) {
     return out;
 }
 
-// A frame of `width` x `height` pixels of colour 1 at (left, top), its LZW
-// code written without compression: 9-bit literal codes, a clear code before
-// the table would widen them.
-Bytes gifFrame(int left, int top, int width, int height) {
+// An extension block: its label, then data in sub-blocks of up to 255 bytes.
+Bytes gifExtension(unsigned char label, const Bytes& data) { return Bytes{0x21, label} + subBlocks(data); }
+
+// A frame of `width` x `height` pixels at (left, top) with LZW code size 8
+// and the given image data.
+Bytes gifFrameOf(int left, int top, int width, int height, const Bytes& code) {
     Bytes out{0x2c, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8};
     put16le(out, 1, left);
     put16le(out, 3, top);
     put16le(out, 5, width);
     put16le(out, 7, height);
-    Bytes code;
-    std::uint32_t bits = 0;
-    int held = 0;
-    const auto put = [&](std::uint32_t c) {
-        bits |= c << held;
-        for (held += 9; held >= 8; held -= 8, bits >>= 8) code.push_back(static_cast<unsigned char>(bits & 0xff));
-    };
-    put(256);
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < pixels; ++i) {
-        if (i > 0 && i % 254 == 0) put(256);
-        put(1);
+    return out + subBlocks(code);
+}
+
+std::size_t pixelsOf(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+
+// A frame of pixels of colour 1, its LZW code written without compression:
+// 9-bit codes, a clear code before the table would widen them.
+Bytes gifFrame(int left, int top, int width, int height) {
+    LzwCodes lzw(8);
+    for (std::size_t i = 0; i < pixelsOf(width, height); ++i) {
+        if (i > 0 && i % 254 == 0) lzw.clear();
+        lzw.pixel(1);
     }
-    put(257);
-    if (held > 0) code.push_back(static_cast<unsigned char>(bits & 0xff));
-    const Bytes blocks = gifExtension(0, code);
-    return out + Bytes(blocks.begin() + 2, blocks.end());
+    return gifFrameOf(left, top, width, height, lzw.bytes());
+}
+
+// The same with a clear code before every pixel: 18 bits a pixel.
+Bytes gifFrameClearingEveryPixel(int width, int height) {
+    LzwCodes lzw(8);
+    for (std::size_t i = 0; i < pixelsOf(width, height); ++i) {
+        lzw.clear();
+        lzw.pixel(1);
+    }
+    return gifFrameOf(0, 0, width, height, lzw.bytes());
+}
+
+// The same with the table filled and every pixel then a twelve-bit code:
+// the widest codes a frame can have, a pixel each.
+Bytes gifFrameOfTwelveBitCodes(int width, int height) {
+    LzwCodes lzw(8);
+    for (std::size_t i = 0; i < pixelsOf(width, height); ++i) lzw.pixel(1);
+    return gifFrameOf(0, 0, width, height, lzw.bytes());
 }
 
 // --- PNG -------------------------------------------------------------------------
@@ -276,9 +340,10 @@ std::uintmax_t pngDeclaredRowBytes(const Bytes& png) {
     return total;
 }
 
-// A PNG of `width` x `height` pixels of zeros, in `bits` a sample (8 or 16)
-// and colour type `type`, interlaced or not.
-Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced) {
+// A PNG of `width` x `height` pixels in `bits` a sample (8 or 16) and colour
+// type `type`, interlaced or not: zeros, or (not interlaced) random bytes
+// stored as they are, what pixels that do not compress come to.
+Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced, bool noise = false) {
     Bytes header(13);
     put32be(header, 0, static_cast<std::uint32_t>(width));
     put32be(header, 4, static_cast<std::uint32_t>(height));
@@ -286,8 +351,50 @@ Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced) {
     header[9] = static_cast<unsigned char>(type);
     header[12] = interlaced ? 1 : 0;
     Bytes png = pngSignature + fixtures::pngChunk("IHDR", header);
-    const Bytes rows(static_cast<std::size_t>(pngDeclaredRowBytes(png)), 0);
-    return png + fixtures::pngChunk("IDAT", deflated(rows)) + fixtures::pngChunk("IEND", {});
+    Bytes rows(static_cast<std::size_t>(pngDeclaredRowBytes(png)), 0);
+    if (!noise) return png + fixtures::pngChunk("IDAT", deflated(rows)) + fixtures::pngChunk("IEND", {});
+    std::mt19937 random(11);
+    for (unsigned char& b : rows) b = static_cast<unsigned char>(random());
+    const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(height);   // (not interlaced)
+    for (std::size_t at = 0; at < rows.size(); at += rowBytes) rows[at] = 0;      // no filter
+    z_stream z{};
+    deflateInit(&z, Z_NO_COMPRESSION);
+    const Bytes stored = deflated(rows, Z_FINISH, &z);
+    deflateEnd(&z);
+    return png + fixtures::pngChunk("IDAT", stored) + fixtures::pngChunk("IEND", {});
+}
+
+// Eight empty deflate blocks of dynamic Huffman codes, each as small as such a
+// block can be (92 bits, so eight make whole bytes): its header, code lengths
+// that give the end-of-block code one bit and no other code any, and that
+// code. zlib builds each block's tables, a microsecond, whatever it holds.
+Bytes emptyDynamicBlocks() {
+    Bytes out;
+    std::uint32_t bits = 0;
+    int held = 0;
+    const auto put = [&](std::uint32_t value, int count) {   // least significant bit first
+        bits |= value << held;
+        for (held += count; held >= 8; held -= 8, bits >>= 8) out.push_back(static_cast<unsigned char>(bits & 0xff));
+    };
+    const auto code = [&](std::uint32_t value, int count) {   // a Huffman code: most significant bit first
+        for (int i = count - 1; i >= 0; --i) put(value >> i & 1, 1);
+    };
+    for (int block = 0; block < 8; ++block) {
+        put(0, 1);   // not the last block
+        put(2, 2);   // dynamic Huffman codes
+        put(0, 5);   // 257 literal and length codes
+        put(0, 5);   // one distance code
+        put(14, 4);  // 18 code length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
+        for (int length : {0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}) put(static_cast<std::uint32_t>(length), 3);
+        code(0, 1);  // 18: 138 zero lengths
+        put(127, 7);
+        code(0, 1);  // 18: 118 more, up to the end-of-block code
+        put(107, 7);
+        code(3, 2);  // 1: the end-of-block code is one bit
+        code(2, 2);  // 0: no distance code
+        code(0, 1);  // the end of the block
+    }
+    return out;
 }
 
 Bytes compressedText(const std::string& keyword, const Bytes& header, const Bytes& text) {
@@ -457,6 +564,20 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     const std::size_t rowsEnd = ownChunks.size();
     for (std::size_t at = 0; at < rest.size(); at += 1024) ownChunks = ownChunks + idatOf(slice(rest, at, std::min(rest.size(), at + 1024)));
     add("trailing-zeros-in-chunks-of-their-own", ownChunks + end, Must::loadWhole, rowsEnd);
+
+    // Image data past what the rows can need: a hundred thousand empty
+    // deflate blocks before them (1.1 MB), refused once the image data read
+    // is past the limit.
+    const std::uintmax_t dataLimit = pngImageDataLimit(pngDeclaredRowBytes(original));
+    const Bytes emptyBlocks = slice(data, 0, 2) + repeated(emptyDynamicBlocks(), 12500) + slice(data, 2, data.size());
+    add("empty-deflate-blocks-before-the-rows", noIdat + idatOf(emptyBlocks) + end, Must::refuse, noIdat.size() + 8 + dataLimit);
+    // Chunks past their count: empty ones of no meaning, or of image data.
+    const std::uintmax_t most = maxPictureBlocks;
+    add("empty-chunks-many", noIdat + repeated(fixtures::pngChunk("prVt", {}), static_cast<int>(most)) + idatOf(data) + end,
+        Must::refuse, noIdat.size() + 12 * most);
+    add("empty-image-data-chunks-many",
+        noIdat + idatOf(slice(data, 0, 1)) + repeated(idatOf({}), static_cast<int>(most)) + idatOf(slice(data, 1, data.size())) + end,
+        Must::refuse, noIdat.size() + 12 * most + 1);
     return out;
 }
 
@@ -494,6 +615,29 @@ std::vector<Variant> reshapedGif(const Bytes& original) {
         b[codeSizeAt] = static_cast<unsigned char>(size);
         add("lzw-code-size-" + std::to_string(size), b, size < 2 || size > 8 ? Must::refuse : Must::either);
     }
+
+    // Clear codes at any rate an encoder might write them, and twelve-bit
+    // codes for every pixel, load; 4 MiB of clear codes before the frame's
+    // own codes are refused once the image data read is past the limit.
+    add("frame-clearing-before-every-pixel", head + before + gifFrameClearingEveryPixel(maxPictureSide, maxPictureSide) + tail, Must::load);
+    add("frame-of-twelve-bit-codes", head + before + gifFrameOfTwelveBitCodes(maxPictureSide, maxPictureSide) + tail, Must::load);
+    const int codeSize = original[codeSizeAt];
+    LzwCodes eightClears(codeSize);
+    for (int i = 1; i < 8; ++i) eightClears.clear();
+    Bytes ownCodes;
+    for (std::size_t at = codeSizeAt + 1; original[at] != 0; at += original[at] + 1u) ownCodes = ownCodes + slice(original, at + 1, at + 1 + original[at]);
+    const Bytes upToTheCodes = slice(original, 0, codeSizeAt + 1);
+    const std::uintmax_t dataLimit = gifImageDataLimit(gifDeclaredPixels(original));
+    add("clear-codes-before-the-pixels", upToTheCodes + subBlocks(repeated(eightClears.bytes(false), (4 << 20) / (codeSize + 1)) + ownCodes) + tail,
+        Must::refuse, upToTheCodes.size() + dataLimit + dataLimit / 255 + 256);
+    add("image-data-a-byte-a-sub-block", upToTheCodes + subBlocks(ownCodes, 1) + tail, Must::loadWhole);
+
+    // Extension blocks and sub-blocks past their count.
+    const std::uintmax_t most = maxPictureBlocks;
+    add("empty-extensions-many", head + repeated({0x21, 0xfe, 0}, static_cast<int>(most + 1)) + before + frame + tail, Must::refuse,
+        g.blocks + 3 * (most + 1));
+    add("sub-blocks-many", head + Bytes{0x21, 0xfe} + repeated({1, 'c'}, static_cast<int>(most)) + Bytes{0} + before + frame + tail,
+        Must::refuse, g.blocks + 2 + 2 * most + 1);
     return out;
 }
 
@@ -505,6 +649,7 @@ std::vector<Variant> atTheSideLimit() {
         {"limit-rgba16-interlaced.png", pngOfZeros(side, side, 16, 6, true), Must::load},
         {"limit-wide-grey.png", pngOfZeros(side, 1, 8, 0, false), Must::load},
         {"limit-tall-grey-interlaced.png", pngOfZeros(1, side, 8, 0, true), Must::load},
+        {"limit-rgba16-noise.png", pngOfZeros(side, side, 16, 6, false, true), Must::load},
     };
 }
 
@@ -515,11 +660,14 @@ struct Loads {
     std::map<std::string, std::uintmax_t> inflated;   // by zlib, while each variant loaded
 };
 
-// Loads every variant twice through the canvas (the second time from its
-// cache): each loaded picture is within the limits and goes to `check`; each
+// Loads every variant twice through the canvas, opening its file on the
+// first only (the second time from its cache, a refused picture as well as
+// one that loads; `opens` watches the canvas's folder): each loaded picture is within the limits and goes to `check`; each
 // refused one is one line naming it.
-Loads loadEach(Canvas& canvas, const std::vector<Variant>& variants, const std::function<void(const Variant&, const Image&)>& check) {
+Loads loadEach(Canvas& canvas, fixtures::OpenCounter& opens, const std::vector<Variant>& variants,
+               const std::function<void(const Variant&, const Image&)>& check) {
     Loads loads;
+    opens.opened();
     ::testing::internal::CaptureStderr();
     for (const Variant& v : variants) {
         const std::uintmax_t before = inflatedSoFar;
@@ -534,6 +682,7 @@ Loads loadEach(Canvas& canvas, const std::vector<Variant>& variants, const std::
             EXPECT_EQ(image->indices.size(), static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height));
             if (again == 0) check(v, *image);
         }
+        EXPECT_EQ(opens.opened()[v.name], 1) << v.name;
         canvas.setScreenMode(13);   // lets go of the pictures loaded so far
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -569,11 +718,13 @@ TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
     ASSERT_GT(pictures.size(), 100u);
 
     std::size_t variants = 0, refused = 0;
+    fixtures::OpenCounter opens;
     for (std::size_t p = 0; p < pictures.size(); ++p) {
         SCOPED_TRACE(pictures[p].string());
         const Bytes original = fixtures::readBytes(pictures[p]);
         ASSERT_GT(original.size(), 64u);
         fixtures::TempFolder folder;
+        opens.watch(folder.path());
         Warnings warnings;
         Canvas canvas(folder.path().string(), warnings);
         const auto spoilt = spoiltVariantsOf(original, pictures[p].extension() == ".gif", static_cast<unsigned>(p));
@@ -583,7 +734,7 @@ TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
         ASSERT_TRUE(whole);
         const std::vector<std::uint8_t> wholeIndices = whole->indices;
 
-        const Loads loads = loadEach(canvas, spoilt, [&](const Variant& v, const Image& image) {
+        const Loads loads = loadEach(canvas, opens, spoilt, [&](const Variant& v, const Image& image) {
             if (v.name.starts_with("cut")) {
                 EXPECT_EQ(image.indices, wholeIndices) << v.name;
             }
@@ -624,7 +775,8 @@ TEST(PictureFuzz, ReshapedPicturesCostNoMoreThanTheirOwnPixels) {
         }
     }
 
-    const Loads loads = loadEach(canvas, reshaped, [&](const Variant& v, const Image& image) {
+    fixtures::OpenCounter opens(folder.path());
+    const Loads loads = loadEach(canvas, opens, reshaped, [&](const Variant& v, const Image& image) {
         if (v.must == Must::loadWhole) {
             EXPECT_EQ(image.indices, wholes[fs::path(v.name).extension().string()]) << v.name;
         }

@@ -98,19 +98,21 @@ inline bool writePng(const std::string& file, int width, int height, const std::
     return png_image_write_to_file(&image, file.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
-// Counts the opens of each file of a folder as the kernel reports them: what
-// a test of a cache counts, rather than timing it. Closes are watched too,
-// only so that the kernel does not merge one open with the next.
+// Counts the opens of each file of the folders watched as the kernel reports
+// them: what a test of a cache counts, rather than timing it. Closes are
+// watched too, only so that the kernel does not merge one open with the
+// next. (Each counter costs the kernel tens of milliseconds to let go of:
+// one for a whole test, watching each new folder.)
 class OpenCounter {
 public:
-    explicit OpenCounter(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE);
-    }
+    OpenCounter() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    explicit OpenCounter(const std::filesystem::path& folder) : OpenCounter() { watch(folder); }
     ~OpenCounter() { ::close(fd_); }
+    void watch(const std::filesystem::path& folder) { inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE); }
     OpenCounter(const OpenCounter&) = delete;
     OpenCounter& operator=(const OpenCounter&) = delete;
 
-    // The opens of each file since the last call.
+    // The opens of each file (by its name) since the last call.
     std::map<std::string, int> opened() {
         std::map<std::string, int> opens;
         alignas(inotify_event) char buffer[4096];
