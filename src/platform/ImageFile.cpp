@@ -371,6 +371,46 @@ void indexColours(DecodedImage& out) {
 // never compressed.
 constexpr png_byte colourChunks[] = {'g', 'A', 'M', 'A', '\0', 's', 'R', 'G', 'B', '\0', 'c', 'H', 'R', 'M', '\0'};
 
+// The image data's deflate blocks, counted as the data is read: zlib's
+// inflate runs over the same bytes a second time, what it inflates thrown
+// away, and stops at the end of each block. zlib builds a block's Huffman
+// tables, about a microsecond, whatever the block holds, so image data of
+// empty blocks costs it some 70 ns a byte where rows cost a few: 16-bit
+// pixels at the side limit may have 8 MB of image data, 730,000 empty blocks,
+// 0.6 s a load.
+class DeflateBlocks {
+public:
+    DeflateBlocks() { inflateInit(&z_); }
+    ~DeflateBlocks() { inflateEnd(&z_); }
+    DeflateBlocks(const DeflateBlocks&) = delete;
+    DeflateBlocks& operator=(const DeflateBlocks&) = delete;
+
+    // The blocks ended so far (and the stream's header).
+    std::uintmax_t count() const { return count_; }
+
+    // Counts on through `data`, up to the block that inflates to the
+    // `rowBytes`th byte: libpng inflates no further.
+    void read(const unsigned char* data, std::size_t size, std::uintmax_t rowBytes) {
+        z_.next_in = const_cast<unsigned char*>(data);
+        z_.avail_in = static_cast<uInt>(size);
+        while (z_.avail_in > 0 && !ended_ && z_.total_out < rowBytes) {
+            z_.next_out = scratch_.data();
+            z_.avail_out = static_cast<uInt>(scratch_.size());
+            const int result = inflate(&z_, Z_BLOCK);
+            // At the stream's end or at damage (which libpng reports), the
+            // counting ends.
+            ended_ = result != Z_OK && result != Z_BUF_ERROR;
+            if (!ended_ && (z_.data_type & 128) != 0) ++count_;
+        }
+    }
+
+private:
+    z_stream z_{};
+    std::array<unsigned char, 16384> scratch_{};
+    std::uintmax_t count_ = 0;
+    bool ended_ = false;
+};
+
 struct PngReading {
     Source& source;
     DecodedImage& out;
@@ -379,11 +419,15 @@ struct PngReading {
     std::size_t rowsLeft = 0;          // of every pass
     std::uintmax_t chunks = 0;
     std::uintmax_t imageData = 0;        // bytes of IDAT data read
-    std::uintmax_t imageDataLimit = 0;   // set once the header is read
+    std::uintmax_t rowBytes = 0;         // these three set once the header is read
+    std::uintmax_t imageDataLimit = 0;
+    std::uintmax_t blockLimit = 0;
+    DeflateBlocks blocks{};
     // The refusals a read may end in, worked out beforehand: nothing called
-    // from inside libpng allocates.
+    // from inside libpng allocates what a jump out of it would leak.
     std::string tooManyChunks = tooManyBlocks("chunks");
     std::string tooMuchData{};
+    std::string tooManyDeflateBlocks{};
     char trouble[160] = "";            // libpng's word on a failure
 };
 
@@ -401,16 +445,17 @@ void pngWarned(png_structp, png_const_charp) {}
 constexpr png_uint_32 imageDataChunk = 0x49444154;   // IDAT
 
 // Every read libpng makes: each chunk counted as its header is read, and the
-// image data counted against what the rows can need, before it is read.
+// image data counted against what the rows can need, its bytes before they
+// are read and its deflate blocks before libpng inflates them.
 void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
     PngReading& r = readingOf(png);
     const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
+    const bool imageData = where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == imageDataChunk;
     if (where == PNG_IO_CHUNK_HDR && ++r.chunks > maxPictureBlocks) png_error(png, r.tooManyChunks.c_str());
-    if (where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == imageDataChunk) {
-        r.imageData += count;
-        if (r.imageData > r.imageDataLimit) png_error(png, r.tooMuchData.c_str());
-    }
+    if (imageData && (r.imageData += count) > r.imageDataLimit) png_error(png, r.tooMuchData.c_str());
     if (r.source.take(into, count) != count) png_error(png, r.source.shortRead);
+    if (imageData) r.blocks.read(into, count, r.rowBytes);
+    if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
 }
 
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
@@ -519,8 +564,12 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     r.bitsPerPixel = std::uintmax_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
     const PngRows rows = rowsToRead(width, height, r.bitsPerPixel, r.interlaced);
     r.rowsLeft = rows.count;
+    r.rowBytes = rows.bytes;
     r.imageDataLimit = pngImageDataLimit(rows.bytes);
     r.tooMuchData = tooMuchImageData(width, height, r.imageDataLimit);
+    r.blockLimit = pngDeflateBlockLimit(rows.bytes, rows.count);
+    r.tooManyDeflateBlocks = "more deflate blocks than its " + std::to_string(width) + "x" + std::to_string(height) +
+                             " pixels can need (" + std::to_string(r.blockLimit) + ")";
     if (!readPngRows(png, info, r)) return failed();
     indexColours(out);
     return out;
@@ -533,6 +582,8 @@ std::uintmax_t gifImageDataLimit(std::uintmax_t pixels) { return 3 * pixels + 8;
 std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes) {
     return compressBound(static_cast<uLong>(rowBytes)) + PNG_IDAT_READ_SIZE;
 }
+
+std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows) { return rowBytes / 64 + 4 * rows + 16; }
 
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why, PictureCost* cost) {
     if (cost) *cost = {};

@@ -59,6 +59,12 @@ std::uintmax_t gifImageDataLimit(std::uintmax_t pixels);
 // when interlaced): zlib's compressBound of them, the most zlib's deflate
 // makes of data that does not compress, and the 8 KB libpng reads at a time.
 std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes);
+// The most deflate blocks a PNG's image data may have for `rows` rows of
+// `rowBytes` bytes in all: one for every 64 bytes (zlib at its smallest
+// memory setting ends a block every 127 codes, a byte or more each), four a
+// row (an encoder that flushes after each row ends two) and a few more.
+// zlib builds each block's tables, a microsecond, however little it holds.
+std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows);
 
 // What reading a picture cost, in counts: the bytes taken from the file, and
 // the bytes decoded (a GIF's pixels out of its LZW code, a PNG's rows out of

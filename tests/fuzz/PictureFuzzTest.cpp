@@ -17,7 +17,8 @@
 // that fill a limit more than that limit lets it), and the bytes decoded,
 // both as the reader reports them and as zlib itself counts them. zlib's
 // count takes in whatever libpng inflates on its own, text and profiles
-// included: a picture decodes at most its own rows.
+// included: a picture decodes at most its own rows, and the reader inflates
+// the same image data once more as it counts its deflate blocks.
 //
 // The process runs under a memory ceiling (an address-space limit, or
 // ASan's largest allocation when built with the address sanitizer), so an
@@ -641,6 +642,21 @@ std::vector<Variant> reshapedGif(const Bytes& original) {
     return out;
 }
 
+// 16-bit pixels at the side limit, their rows behind 200,000 empty deflate
+// blocks: 2.3 MB, within the 8.4 MB of image data such rows may have, but
+// more blocks than they can need, refused once libpng's read that passes
+// that count is read.
+Variant emptyDeflateBlocksWithinTheDataLimit() {
+    const Bytes zeros = pngOfZeros(maxPictureSide, maxPictureSide, 16, 6, false);
+    const std::vector<Chunk> chunks = chunksOf(zeros);
+    const Bytes data = imageData(chunks), noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
+    const std::uintmax_t rowBytes = pngDeclaredRowBytes(zeros), blockLimit = pngDeflateBlockLimit(rowBytes, maxPictureSide);
+    const Bytes blocks = slice(data, 0, 2) + repeated(emptyDynamicBlocks(), 25000) + slice(data, 2, data.size());
+    EXPECT_LT(blocks.size(), pngImageDataLimit(rowBytes));
+    return {"limit-rgba16-empty-deflate-blocks.png", noIdat + fixtures::pngChunk("IDAT", blocks) + fixtures::pngChunk("IEND", {}),
+            Must::refuse, noIdat.size() + 8 + blockLimit * 12 + 8192};
+}
+
 // Legal pictures at the side limit, each the largest of its kind.
 std::vector<Variant> atTheSideLimit() {
     const int side = maxPictureSide;
@@ -650,6 +666,7 @@ std::vector<Variant> atTheSideLimit() {
         {"limit-wide-grey.png", pngOfZeros(side, 1, 8, 0, false), Must::load},
         {"limit-tall-grey-interlaced.png", pngOfZeros(1, side, 8, 0, true), Must::load},
         {"limit-rgba16-noise.png", pngOfZeros(side, side, 16, 6, false, true), Must::load},
+        emptyDeflateBlocksWithinTheDataLimit(),
     };
 }
 
@@ -703,6 +720,11 @@ std::uintmax_t decodesAtMost(const Bytes& bytes) {
     return (gif ? gifDeclaredPixels(bytes) : pngDeclaredRowBytes(bytes)) + 1024;
 }
 
+// What zlib may inflate for a load: the rows libpng inflates, and the same
+// again as the reader counts the image data's deflate blocks (up to the
+// block that reaches the last row, 16 KB at a time).
+std::uintmax_t inflatesAtMost(const Bytes& bytes) { return 2 * decodesAtMost(bytes) + 16384; }
+
 std::vector<fs::path> assetPictures() {
     std::vector<fs::path> pictures;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(KORVELL_ASSET_ROOT) / "KORVELL")) {
@@ -739,7 +761,7 @@ TEST(PictureFuzz, SpoiltPicturesAreRefusedOnceEachAndNeverCrashOrOverallocate) {
                 EXPECT_EQ(image.indices, wholeIndices) << v.name;
             }
         });
-        for (const Variant& v : spoilt) EXPECT_LE(loads.inflated.at(v.name), decodesAtMost(v.bytes)) << v.name;
+        for (const Variant& v : spoilt) EXPECT_LE(loads.inflated.at(v.name), inflatesAtMost(v.bytes)) << v.name;
         variants += spoilt.size();
         refused += loads.refused.size();
     }
@@ -789,7 +811,7 @@ TEST(PictureFuzz, ReshapedPicturesCostNoMoreThanTheirOwnPixels) {
         EXPECT_LE(cost.bytesRead, std::min<std::uintmax_t>(v.bytes.size(), maxPictureFileBytes));
         EXPECT_LE(cost.bytesRead, v.readAtMost);
         EXPECT_LE(cost.bytesDecoded, decodesAtMost(v.bytes));
-        EXPECT_LE(loads.inflated.at(v.name), decodesAtMost(v.bytes));
+        EXPECT_LE(loads.inflated.at(v.name), inflatesAtMost(v.bytes));
     }
     std::printf("%zu reshaped variants, %zu refused\n", reshaped.size(), loads.refused.size());
 }

@@ -117,18 +117,21 @@ Bytes gifOfClearCodes(int width, int height, std::size_t clears, bool endEarly =
     return b;
 }
 
-// A 1x1 RGBA PNG with `emptyChunks` empty chunks of no meaning before its
-// image data, which holds `emptyBlocks` empty stored deflate blocks (five
-// bytes each) before the one that holds its row.
-Bytes pngOfEmptyBlocks(std::size_t emptyBlocks, std::size_t emptyChunks = 0) {
-    Bytes b = cut(pngDeclaring(1, 1), 33);
+// A 1-pixel-wide RGBA PNG with `emptyChunks` empty chunks of no meaning
+// before its image data, which holds `emptyBlocks` empty stored deflate
+// blocks (five bytes each) before the one that holds its rows.
+Bytes pngOfEmptyBlocks(std::uint32_t height, std::size_t emptyBlocks, std::size_t emptyChunks = 0) {
+    Bytes b = cut(pngDeclaring(1, height), 33);
     for (std::size_t i = 0; i < emptyChunks; ++i) putChunk(b, "prVt", {});
     Bytes data{0x78, 0x01};
     for (std::size_t i = 0; i < emptyBlocks; ++i) data.insert(data.end(), {0, 0, 0, 0xff, 0xff});
-    const Bytes row{0, 10, 20, 30, 255};
-    data.insert(data.end(), {1, 5, 0, 0xfa, 0xff});
-    data.insert(data.end(), row.begin(), row.end());
-    put32be(data, static_cast<std::uint32_t>(adler32(1, row.data(), static_cast<uInt>(row.size()))));
+    Bytes rows;
+    for (std::uint32_t y = 0; y < height; ++y) rows.insert(rows.end(), {0, 10, 20, 30, 255});
+    const auto length = static_cast<std::uint16_t>(rows.size());
+    data.insert(data.end(), {1, static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                             static_cast<unsigned char>(~length), static_cast<unsigned char>(~length >> 8)});
+    data.insert(data.end(), rows.begin(), rows.end());
+    put32be(data, static_cast<std::uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size()))));
     putChunk(b, "IDAT", data);
     putChunk(b, "IEND", {});
     return b;
@@ -191,10 +194,13 @@ void loadEachCountingItsReads(const std::vector<CountedLoad>& cases) {
 
 // What a picture's pixels can need of image data is read; past that, the
 // picture is refused as the data is read, whatever fills it: clear codes,
-// empty deflate blocks. Counted in the bytes read: each refusal reads the
-// image data's limit and at most one sub-block (GIF) or nothing (PNG) more.
+// empty deflate blocks, more deflate blocks than its rows can need. Counted
+// in the bytes read: each refusal reads the image data's limit and at most
+// one sub-block (GIF) or nothing (PNG) more, or one read of libpng's past
+// the deflate blocks' limit.
 TEST(PictureFile, ImageDataPastWhatItsPixelsCanNeedIsRefusedAsItIsRead) {
-    const std::uintmax_t gifLimit = gifImageDataLimit(16), pngLimit = pngImageDataLimit(5);
+    const std::uintmax_t gifLimit = gifImageDataLimit(16), pngLimit = pngImageDataLimit(1024 * 5);
+    const std::uintmax_t blockLimit = pngDeflateBlockLimit(5, 1);
     const std::uintmax_t gifBefore = gifDeclaring(4, 4, 4, 4).size() - 5, pngBefore = 33 + 8;
     const auto withCodeSize = [](unsigned char size) {
         Bytes b = gifDeclaring(4, 4, 4, 4);
@@ -208,9 +214,12 @@ TEST(PictureFile, ImageDataPastWhatItsPixelsCanNeedIsRefusedAsItIsRead) {
         {"end-code-before-the-last-pixel.gif", gifOfClearCodes(4, 4, 0, true), "image data that ends before its last pixel", 100},
         {"lzw-code-size-1.gif", withCodeSize(1), "an LZW code size of 1, outside 2 to 8", 100},
         {"lzw-code-size-9.gif", withCodeSize(9), "an LZW code size over 8", 100},
-        {"empty-blocks-within.png", pngOfEmptyBlocks(1600), "", pngBefore + pngLimit},
-        {"empty-blocks-beyond.png", pngOfEmptyBlocks(100000),
-         "more image data than its 1x1 pixels can need (" + std::to_string(pngLimit) + " bytes)", pngBefore + pngLimit},
+        {"empty-blocks-within.png", pngOfEmptyBlocks(1024, 1500), "", pngBefore + pngLimit},
+        {"empty-blocks-beyond.png", pngOfEmptyBlocks(1024, 2000),
+         "more image data than its 1x1024 pixels can need (" + std::to_string(pngLimit) + " bytes)", pngBefore + pngLimit},
+        {"deflate-blocks-within.png", pngOfEmptyBlocks(1, blockLimit - 5), "", pngBefore + 8192},
+        {"deflate-blocks-beyond.png", pngOfEmptyBlocks(1, 100000),
+         "more deflate blocks than its 1x1 pixels can need (" + std::to_string(blockLimit) + ")", pngBefore + 8192},
     };
     loadEachCountingItsReads(cases);
 }
@@ -230,8 +239,8 @@ TEST(PictureFile, BlocksBesideThePixelsAreCountedUpToTheirLimit) {
     const std::vector<CountedLoad> cases = {
         {"extensions-at-the-limit.gif", gifOfExtensions(most), "", 19 + 3 * most + 16},
         {"extensions-past-the-limit.gif", gifOfExtensions(most + 1), "more than 65536 extension blocks", 19 + 3 * most + 3},
-        {"chunks-at-the-limit.png", pngOfEmptyBlocks(0, most - 2), "", 33 + 12 * most + 32},
-        {"chunks-past-the-limit.png", pngOfEmptyBlocks(0, most - 1), "more than 65536 chunks", 33 + 12 * most},
+        {"chunks-at-the-limit.png", pngOfEmptyBlocks(1, 0, most - 2), "", 33 + 12 * most + 32},
+        {"chunks-past-the-limit.png", pngOfEmptyBlocks(1, 0, most - 1), "more than 65536 chunks", 33 + 12 * most},
     };
     loadEachCountingItsReads(cases);
 }
