@@ -580,7 +580,7 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels) { return 3 * pixels + 8; }
 
 std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes) {
-    return compressBound(static_cast<uLong>(rowBytes)) + PNG_IDAT_READ_SIZE;
+    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE;
 }
 
 std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows) { return rowBytes / 64 + 4 * rows + 16; }

@@ -56,8 +56,11 @@ constexpr std::uintmax_t maxPictureBlocks = 65536;
 // and a few bytes for the first clear code and the end code.
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels);
 // A PNG of `rowBytes` bytes of rows (a filter byte each, each pass's rows
-// when interlaced): zlib's compressBound of them, the most zlib's deflate
-// makes of data that does not compress, and the 8 KB libpng reads at a time.
+// when interlaced): the most zlib's deflate makes of them at any of its
+// settings, which is what its deflateBound gives for settings other than its
+// defaults (compressBound holds for the defaults only: at its smallest
+// memory setting zlib ends a block every 127 bytes, and pixels that do not
+// compress come out 4% over it), and the 8 KB libpng reads at a time.
 std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes);
 // The most deflate blocks a PNG's image data may have for `rows` rows of
 // `rowBytes` bytes in all: one for every 64 bytes (zlib at its smallest

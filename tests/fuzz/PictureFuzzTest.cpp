@@ -342,8 +342,9 @@ std::uintmax_t pngDeclaredRowBytes(const Bytes& png) {
 }
 
 // A PNG of `width` x `height` pixels in `bits` a sample (8 or 16) and colour
-// type `type`, interlaced or not: zeros, or (not interlaced) random bytes
-// stored as they are, what pixels that do not compress come to.
+// type `type`, interlaced or not: zeros, or (not interlaced) random bytes as
+// zlib at its smallest memory setting writes them, the most image data
+// pixels that do not compress come to.
 Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced, bool noise = false) {
     Bytes header(13);
     put32be(header, 0, static_cast<std::uint32_t>(width));
@@ -359,10 +360,10 @@ Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced, boo
     const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(height);   // (not interlaced)
     for (std::size_t at = 0; at < rows.size(); at += rowBytes) rows[at] = 0;      // no filter
     z_stream z{};
-    deflateInit(&z, Z_NO_COMPRESSION);
-    const Bytes stored = deflated(rows, Z_FINISH, &z);
+    deflateInit2(&z, 1, Z_DEFLATED, 15, 1, Z_DEFAULT_STRATEGY);
+    const Bytes packed = deflated(rows, Z_FINISH, &z);
     deflateEnd(&z);
-    return png + fixtures::pngChunk("IDAT", stored) + fixtures::pngChunk("IEND", {});
+    return png + fixtures::pngChunk("IDAT", packed) + fixtures::pngChunk("IEND", {});
 }
 
 // Eight empty deflate blocks of dynamic Huffman codes, each as small as such a
