@@ -376,8 +376,8 @@ constexpr png_byte colourChunks[] = {'g', 'A', 'M', 'A', '\0', 's', 'R', 'G', 'B
 // away, and stops at the end of each block. zlib builds a block's Huffman
 // tables, about a microsecond, whatever the block holds, so image data of
 // empty blocks costs it some 70 ns a byte where rows cost a few: 16-bit
-// pixels at the side limit may have 8 MB of image data, 730,000 empty blocks,
-// 0.6 s a load.
+// pixels at the side limit may have 9.6 MB of image data, room for 800,000
+// empty blocks and 0.7 s a load.
 class DeflateBlocks {
 public:
     DeflateBlocks() { inflateInit(&z_); }

@@ -80,8 +80,9 @@ struct PictureCost {
 // Reads a GIF (its first frame) or a PNG (its pixels, transparency and the
 // chunks that say what its colour values mean), by its contents. On failure
 // returns nothing and puts the reason in `why`: a file cut short, damaged,
-// too large, or not a regular file (a FIFO or a device would make the read
-// wait for ever).
+// too large, with more image data or blocks than its pixels can need, one
+// the system cannot read, or not a regular file (a FIFO or a device would
+// make the read wait for ever).
 // What the reading cost goes in `cost`, when given, whether it succeeds or not.
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why, PictureCost* cost = nullptr);
 
