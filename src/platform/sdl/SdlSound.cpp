@@ -32,7 +32,10 @@ SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::
     }
     // Everything is mixed by our mixer, in the music hook: none of SDL_mixer's channels.
     Mix_AllocateChannels(0);
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
+    // Mix_OpenAudio lets the device change the rate and the channels, never
+    // the format: 16-bit samples, as our mixer writes them.
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency_, &format, &channels_);
     mixer_ = std::make_unique<SoundMixer>(channels_, std::max(1, frequency_ * fadeMs / 1000));
     scratch_.resize(scratchSamples);
     decoder_ = std::thread([this] { decodeAhead(); });
@@ -198,7 +201,7 @@ std::unique_ptr<SoundReader> SdlSound::reader(std::string_view path, SoundUse us
 
 // Turns the reader's samples into the mixer's: its rate, its channels.
 SDL_AudioStream* SdlSound::converter(const SoundReader& sound, std::string_view path) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels()), sound.rate(), format_,
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels()), sound.rate(), AUDIO_S16SYS,
                                                  static_cast<Uint8>(channels_), frequency_);
     if (!stream) warnings_.cannotLoad(std::string(path), SDL_GetError());
     return stream;

@@ -102,7 +102,6 @@ private:
     Warnings& warnings_;
     bool ready_ = false;
     int frequency_ = 44100;
-    Uint16 format_ = AUDIO_S16SYS;
     int channels_ = 2;
     std::unique_ptr<SoundMixer> mixer_;
 
