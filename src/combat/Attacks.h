@@ -28,11 +28,6 @@ Flow flyingNeckChop(const Side& side);  // "decapite"
 Flow bodyGuardBlock(const Side& side);
 Flow headGuardBlock(const Side& side);
 
-namespace sound {
-constexpr const char* swing = "KORVELL/sound/epee.ogg";
-constexpr const char* clash = "KORVELL/sound/cling.ogg";
-}  // namespace sound
-
 // The blow tick of an attack: the own zone `pulledBack` (if any) goes to the
 // back edge and the weapon point `reach` columns ahead of it. With the clash
 // rule, a blow against the same attack moves nothing and fighter A's blade

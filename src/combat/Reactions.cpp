@@ -10,10 +10,6 @@ namespace korvell {
 
 namespace {
 
-constexpr const char* decapitationSound = "KORVELL/sound/decapite.ogg";
-constexpr const char* fallSound = "KORVELL/sound/tombe.ogg";
-constexpr const char* headButtSound = "KORVELL/sound/coupdetete.ogg";
-
 constexpr int beheadingPoints = 250;
 constexpr int knockDownPoints = 100;
 constexpr int kickOrButtPoints = 150;
@@ -108,14 +104,14 @@ Flow hit(const Side& side) {
     me.bleed = Flag::oui;
     if (me.decapitable == Flag::oui && attackerIn(side, State::decapite)) {
         side.start(State::mortdecap);
-        playEffect(side.game, decapitationSound);
+        playEffect(side.game, sound::decapitation);
         attackerScore(side) += beheadingPoints;
         me.bleed = Flag::non;  // the neck spurts instead
         return Flow::FallThrough;
     }
     me.energy -= 1;
     if (me.energy <= 0) return dies(side);
-    playEffect(side.game, fallSound);
+    playEffect(side.game, sound::fall);
     side.start(State::touche1);
     return Flow::EndUpdate;
 }
@@ -150,13 +146,13 @@ Flow knockDown(const Side& side) {
     // kick sound is the Ogg one. On the one effect stream each sound cuts
     // off the one before.
     const bool bInverse = side.isB() && side.rBlock();
-    playEffect(side.game, bInverse ? "KORVELL/sound/tete.ogg" : fallSound);
-    if (kick) playEffect(side.game, side.isA() ? "KORVELL/sound/rien.wav" : "KORVELL/sound/rien.ogg");
+    playEffect(side.game, bInverse ? sound::thud : sound::fall);
+    if (kick) playEffect(side.game, side.isA() ? sound::kickByA : sound::kickByB);
     if (kick || headButt) {
         attackerScore(side) += kickOrButtPoints;
         me.bleed = Flag::non;
     }
-    if (headButt) playEffect(side.game, headButtSound);
+    if (headButt) playEffect(side.game, sound::headButt);
     side.start(State::tombe1);
     return Flow::EndUpdate;
 }

@@ -17,7 +17,6 @@ namespace korvell {
 
 namespace {
 
-constexpr const char* thudSound = "KORVELL/sound/tete.ogg";
 constexpr const char* shadowPicture = "KORVELL/spritesA/teteombre.gif";
 constexpr const char* headPictures[] = {
     "KORVELL/spritesA/tetedecap1.gif", "KORVELL/spritesA/tetedecap2.gif", "KORVELL/spritesA/tetedecap3.gif",
@@ -126,7 +125,7 @@ void tumbleStepAt(Game& game, int t) {
     SeveredHead& head = game.head;
     for (const TumbleRow& row : tumble) {
         if (row.at != t) continue;
-        if (row.thud && head.headX < thudLimit && game.gnome.gnomeX < thudLimit) playEffect(game, thudSound);
+        if (row.thud && head.headX < thudLimit && game.gnome.gnomeX < thudLimit) playEffect(game, sound::thud);
         if (row.step) {
             head.headX += tumbleStep;
             head.headY = row.headY;
@@ -198,7 +197,7 @@ Entry headFlight(Game& game) {
     head.headX = column + offset;
     head.headY = row.headY;
     head.headFrame = row.frame;
-    if (row.thud && t == row.from) playEffect(game, thudSound);
+    if (row.thud && t == row.from) playEffect(game, sound::thud);
     return Entry::SceneDraw;
 }
 

@@ -14,7 +14,6 @@ namespace korvell {
 
 namespace {
 
-constexpr const char* castSound = "KORVELL/sound/epee.ogg";
 
 // ---- the fireball test ----------------------------------------------------------
 
@@ -107,7 +106,7 @@ void act(Game& game, Fighter& me, const CastWindow& w) {
     if (w.fireballRow) me.blade.row = *w.fireballRow;
     if (w.frame) me.sprite = *w.frame;
     if (w.posX) me.posX = *w.posX;
-    if (w.cast) playEffect(game, castSound);
+    if (w.cast) playEffect(game, sound::swing);
 }
 
 // Between casts he stands with the fireball in his hand, in front of him.

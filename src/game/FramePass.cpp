@@ -44,7 +44,7 @@ Entry onEscape(Game& game) {
     const GameStatus status = game.round.gameStatus;
     if (status == GameStatus::encours) {
         // nothing.ogg cuts off any effect still playing
-        playEffect(game, "KORVELL/sound/nothing.ogg");
+        playEffect(game, sound::nothing);
         game.match.scoreA = 0;
         game.match.scoreB = 0;
         return Entry::MainMenu;

@@ -26,6 +26,7 @@ Entry startUp(Game& game) {
     p.setWindowIcon(p.loadImage("KORVELL/menu/icone.gif"));
 
     startUpValues(game);
+    p.prepareSoundFiles(sound::effects);
 
     game.images.pictureImg = p.loadImage("KORVELL/menu/plok.gif");
     p.drawImageStretched(game.images.pictureImg);

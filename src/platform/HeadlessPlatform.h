@@ -63,6 +63,8 @@ public:
     void loopSound(SoundHandle sound) override;
     void stopSound(SoundHandle sound) override;
     void playSoundFile(std::string_view path) override;
+    // Nothing is played headless: an effect is checked when it is played.
+    void prepareSoundFiles(std::span<const std::string_view>) override {}
     void limitRate(int perSecond) override;
     [[noreturn]] void endProgram() override;
 

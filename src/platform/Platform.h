@@ -4,6 +4,7 @@
 // SdlPlatform (the real window) and HeadlessPlatform (tests and tools).
 
 #include <string>
+#include <span>
 #include <string_view>
 
 namespace korvell {
@@ -107,6 +108,9 @@ public:
     virtual void stopSound(SoundHandle sound) = 0;
     // One effect stream: a new effect cuts off the one playing.
     virtual void playSoundFile(std::string_view path) = 0;
+    // Every effect the game will play, named once at start-up, so that each
+    // is ready (or refused) before a round needs it.
+    virtual void prepareSoundFiles(std::span<const std::string_view> paths) = 0;
 
     // --- timing and process -------------------------------------------------------
     // Holds the caller to `perSecond` passes a second (the frame loop's clock).

@@ -1,7 +1,9 @@
 #pragma once
 // One line on standard error per file that cannot be loaded, never more:
-// the game asks for the same picture or sound every frame.
+// the game asks for the same picture or sound every frame. Any thread may
+// say something: sounds are decoded on a thread of their own.
 
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -16,6 +18,7 @@ public:
     const std::set<std::string>& missingFiles() const { return missing_; }
 
 private:
+    std::mutex lock_;
     std::set<std::string> missing_;
     std::set<std::string> said_;
 };

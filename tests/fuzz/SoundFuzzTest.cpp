@@ -253,15 +253,21 @@ TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {
         ::testing::internal::CaptureStderr();
         {
             SdlSound sound(root.path().string(), warnings);
+            std::vector<std::string> effects;
+            for (const Variant& v : spoilt) effects.push_back("effect-" + v.name);
+            const std::vector<std::string_view> effectNames(effects.begin(), effects.end());
+            sound.prepare(effectNames);
             for (const Variant& v : spoilt) {
                 ++variants;
                 for (int again = 0; again < 2; ++again) sound.play("effect-" + v.name);
                 if (const SoundHandle handle = sound.open("theme-" + v.name); handle != 0 && theme) {
+                    sound.waitForDecoding();
                     sound.loop(handle);
                     SDL_Delay(30);
                     sound.stop(handle);
                 }
             }
+            sound.waitForDecoding();
         }
         const std::string said = ::testing::internal::GetCapturedStderr();
 

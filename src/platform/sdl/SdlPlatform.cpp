@@ -165,6 +165,7 @@ public:
     void loopSound(SoundHandle sound) override { sound_.loop(sound); }
     void stopSound(SoundHandle sound) override { sound_.stop(sound); }
     void playSoundFile(std::string_view path) override { sound_.play(path); }
+    void prepareSoundFiles(std::span<const std::string_view> paths) override { sound_.prepare(paths); }
 
     void limitRate(int perSecond) override {
         input_.throwIfClosed();

@@ -3,77 +3,191 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <chrono>
 
 namespace korvell {
 namespace {
 
 // Long enough to take the click out of a cut, short enough to keep it a cut.
 constexpr int fadeMs = 5;
-// A faded effect is halted once the mixer has surely played the fade: it
-// runs a buffer (23 ms) at a time.
-constexpr int haltAfterMs = 60;
 constexpr int bufferFrames = 1024;
+// The quit waits this long at most for the mixer to play the last fades: a
+// buffer or two, unless the device has stopped calling.
+constexpr auto lastFadeWait = std::chrono::milliseconds(250);
+// What the reader hands the converter at a time, in samples.
+constexpr std::size_t scratchSamples = 4096;
 
-void effectFadeMix(int, void* stream, int bytes, void* fade) {
-    int frequency = 0, channels = 2;
-    Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    static_cast<FadeOut*>(fade)->apply(stream, bytes, channels);
-}
-
-void effectFadeDone(int, void* fade) { static_cast<FadeOut*>(fade)->on = false; }
-
-long framesFitting(const std::array<std::int16_t, 4096>& block, const SoundReader& sound) {
+long framesFitting(const std::vector<std::int16_t>& block, const SoundReader& sound) {
     return static_cast<long>(block.size()) / sound.channels();
 }
 
-int bytesOf(long frames, const SoundReader& sound) { return static_cast<int>(frames) * sound.channels() * 2; }
+int bytesOf(long frames, int channels) { return static_cast<int>(frames) * channels * 2; }
 
 }  // namespace
-
-void FadeOut::apply(void* stream, int bytes, int channels) {
-    if (!on || channels < 1) return;
-    auto* samples = static_cast<std::int16_t*>(stream);
-    const int frames = bytes / (2 * channels);
-    const int total = length;
-    int remaining = left;
-    for (int f = 0; f < frames; ++f) {
-        const float gain = total > 0 ? static_cast<float>(remaining) / static_cast<float>(total) : 0.0f;
-        for (int c = 0; c < channels; ++c) {
-            std::int16_t& s = samples[f * channels + c];
-            s = static_cast<std::int16_t>(static_cast<float>(s) * gain);
-        }
-        if (remaining > 0) --remaining;
-    }
-    left = remaining;
-}
 
 SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::move(assetRoot)), warnings_(warnings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, bufferFrames) != 0) {
         warnings_.once(std::string("no sound: ") + SDL_GetError() + "; the game runs silently");
         return;
     }
-    Mix_AllocateChannels(effectChannels);
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
-    fadeFrames_ = std::max(1, frequency_ * fadeMs / 1000);
-    Mix_HookMusic([](void* self, Uint8* stream, int bytes) { static_cast<SdlSound*>(self)->mixTheme(stream, bytes); }, this);
+    // Everything is mixed by our mixer, in the music hook: none of SDL_mixer's channels.
+    Mix_AllocateChannels(0);
+    // Mix_OpenAudio lets the device change the rate and the channels, never
+    // the format: 16-bit samples, as our mixer writes them.
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency_, &format, &channels_);
+    mixer_ = std::make_unique<SoundMixer>(channels_, std::max(1, frequency_ * fadeMs / 1000));
+    scratch_.resize(scratchSamples);
+    decoder_ = std::thread([this] { decodeAhead(); });
+    Mix_HookMusic(
+        [](void* self, Uint8* stream, int bytes) {
+            auto& sound = *static_cast<SdlSound*>(self);
+            if (sound.mixer_->mix(reinterpret_cast<std::int16_t*>(stream), bytes / (2 * sound.channels_))) sound.wakeDecoder();
+        },
+        this);
     ready_ = true;
 }
 
+// The last fades are played before the device closes, so the quit does not
+// click either.
 SdlSound::~SdlSound() {
     if (!ready_) return;
+    mixer_->fadeOutForGood();
+    const auto giveUp = std::chrono::steady_clock::now() + lastFadeWait;
+    while (!mixer_->silentForGood() && std::chrono::steady_clock::now() < giveUp) SDL_Delay(1);
+    {
+        std::lock_guard lock(lock_);
+        quitting_ = true;
+    }
+    wakeDecoder();
+    decoder_.join();
     Mix_HookMusic(nullptr, nullptr);   // returns once the audio thread has left the hook
-    Mix_HaltChannel(-1);
-    for (auto& [path, effect] : effects_) {
-        if (effect) Mix_FreeChunk(effect->chunk);
-    }
-    for (auto& [path, theme] : themes_) {
-        if (theme) SDL_FreeAudioStream(theme->converter);
-    }
     Mix_CloseAudio();
+    for (auto& [path, theme] : themes_) SDL_FreeAudioStream(theme->converter);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::wakeDecoder() {
+    wakeups_.fetch_add(1, std::memory_order_release);
+    wakeups_.notify_one();
+}
+
+void SdlSound::ask(Job job) {
+    {
+        std::lock_guard lock(lock_);
+        jobs_.push_back(std::move(job));
+    }
+    wakeDecoder();
+}
+
+void SdlSound::prepare(std::span<const std::string_view> paths) {
+    if (!ready_) return;
+    for (std::string_view path : paths) {
+        bool asked = false;
+        {
+            std::lock_guard lock(lock_);
+            asked = !effects_.try_emplace(std::string(path), effectPending).second;
+        }
+        if (!asked) ask(Job{std::string(path)});
+    }
+}
+
+SdlSound::Theme* SdlSound::handled(SoundHandle sound) const {
+    if (sound < 1 || sound > static_cast<int>(handles_.size())) return nullptr;
+    return handles_[static_cast<std::size_t>(sound - 1)];
+}
+
+SoundHandle SdlSound::open(const std::string& path) {
+    if (!ready_) return 0;
+    auto [found, added] = themes_.try_emplace(path);
+    if (added) {
+        found->second = std::make_unique<Theme>();
+        found->second->path = path;
+        ask(Job{"", found->second.get()});
+    }
+    handles_.push_back(found->second.get());
+    return static_cast<SoundHandle>(handles_.size());
+}
+
+// Always from the start, once the theme playing has faded out.
+void SdlSound::loop(SoundHandle sound) {
+    Theme* theme = handled(sound);
+    if (!theme) return;
+    {
+        std::lock_guard lock(lock_);
+        wanted_ = ThemeWanted{theme, mixer_->loopTheme()};
+    }
+    wakeDecoder();
+}
+
+void SdlSound::stop(SoundHandle sound) {
+    Theme* theme = handled(sound);
+    std::lock_guard lock(lock_);
+    if (!theme || wanted_.theme != theme) return;
+    mixer_->stopTheme();
+    wanted_ = ThemeWanted{};
+}
+
+void SdlSound::play(std::string_view path) {
+    if (!ready_) return;
+    int number = effectPending;
+    bool asked = true;
+    {
+        std::lock_guard lock(lock_);
+        auto [found, added] = effects_.try_emplace(std::string(path), effectPending);
+        number = found->second;
+        asked = !added;
+    }
+    if (!asked) ask(Job{std::string(path)});
+    mixer_->playEffect(number);
+}
+
+void SdlSound::waitForDecoding() {
+    std::unique_lock lock(lock_);
+    decoded_.wait(lock, [this] { return quitting_ || (jobs_.empty() && !working_); });
+}
+
+// The decoding thread: the theme's ring kept full first, so that the mixer
+// never runs dry, then the sounds asked for, one at a time; asleep when
+// there is nothing to do, until the game asks for something or the mixer
+// takes a block of the ring.
+void SdlSound::decodeAhead() {
+    for (;;) {
+        const std::uint32_t seen = wakeups_.load(std::memory_order_acquire);
+        fillThemeRing();
+        Job job;
+        {
+            std::lock_guard lock(lock_);
+            if (quitting_) break;
+            working_ = !jobs_.empty();
+            if (working_) {
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+        }
+        if (job.theme || !job.effect.empty()) {
+            run(job);
+            {
+                std::lock_guard lock(lock_);
+                working_ = false;
+            }
+            decoded_.notify_all();
+            continue;
+        }
+        decoded_.notify_all();
+        wakeups_.wait(seen, std::memory_order_acquire);
+    }
+    decoded_.notify_all();
+}
+
+void SdlSound::run(const Job& job) {
+    if (job.theme) {
+        checkTheme(*job.theme);
+        return;
+    }
+    const int number = decodeEffect(job.effect);
+    std::lock_guard lock(lock_);
+    effects_[job.effect] = number;
 }
 
 // The file read by the reader that will decode it; nothing, and one line
@@ -87,144 +201,108 @@ std::unique_ptr<SoundReader> SdlSound::reader(std::string_view path, SoundUse us
 
 // Turns the reader's samples into the mixer's: its rate, its channels.
 SDL_AudioStream* SdlSound::converter(const SoundReader& sound, std::string_view path) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels()), sound.rate(), format_,
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.channels()), sound.rate(), AUDIO_S16SYS,
                                                  static_cast<Uint8>(channels_), frequency_);
     if (!stream) warnings_.cannotLoad(std::string(path), SDL_GetError());
     return stream;
 }
 
-// Effects are short: decoded once, in the mixer's format, played from memory.
-const SdlSound::Effect* SdlSound::decoded(std::string_view path) {
-    if (!ready_) return nullptr;
-    if (auto found = effects_.find(path); found != effects_.end()) return found->second.get();
-    std::unique_ptr<Effect>& kept = effects_[std::string(path)];
+// An effect decoded whole, in the mixer's format, and kept by the mixer:
+// its number there, or effectRefused.
+int SdlSound::decodeEffect(const std::string& path) {
     std::unique_ptr<SoundReader> sound = reader(path, SoundUse::decodedWhole);
     SDL_AudioStream* convert = sound ? converter(*sound, path) : nullptr;
-    if (!convert) return nullptr;
+    if (!convert) return effectRefused;
     auto effect = std::make_unique<Effect>();
-    std::array<std::int16_t, 4096> block;
     long frames = 0;
     bool converted = true;
     do {
-        frames = sound->read(block.data(), framesFitting(block, *sound));
-        converted = frames > 0 ? SDL_AudioStreamPut(convert, block.data(), bytesOf(frames, *sound)) == 0 : frames < 0 || SDL_AudioStreamFlush(convert) == 0;
+        frames = sound->read(scratch_.data(), framesFitting(scratch_, *sound));
+        converted = frames > 0 ? SDL_AudioStreamPut(convert, scratch_.data(), bytesOf(frames, sound->channels())) == 0
+                               : frames < 0 || SDL_AudioStreamFlush(convert) == 0;
         const std::size_t at = effect->samples.size();
-        effect->samples.resize(at + static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(convert))));
-        SDL_AudioStreamGet(convert, effect->samples.data() + at, static_cast<int>(effect->samples.size() - at));
+        effect->samples.resize(at + static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(convert))) / 2);
+        SDL_AudioStreamGet(convert, effect->samples.data() + at, static_cast<int>(effect->samples.size() - at) * 2);
     } while (frames > 0 && converted);
     SDL_FreeAudioStream(convert);
     if (frames < 0 || !converted) {
-        warnings_.cannotLoad(std::string(path), frames < 0 ? sound->why() : SDL_GetError());
-        return nullptr;
+        warnings_.cannotLoad(path, frames < 0 ? sound->why() : SDL_GetError());
+        return effectRefused;
     }
-    effect->chunk = Mix_QuickLoad_RAW(effect->samples.data(), static_cast<Uint32>(effect->samples.size()));
-    if (!effect->chunk) {
-        warnings_.cannotLoad(std::string(path), SDL_GetError());
-        return nullptr;
+    effect->decoded = DecodedSamples{effect->samples.data(), effect->samples.size() / static_cast<std::size_t>(channels_)};
+    effect->number = mixer_->keepEffect(effect->decoded);
+    if (effect->number < 0) {
+        warnings_.cannotLoad(path, "more different effects than the mixer keeps");
+        return effectRefused;
     }
-    kept = std::move(effect);
-    return kept.get();
+    std::lock_guard lock(lock_);
+    kept_.push_back(std::move(effect));
+    return kept_.back()->number;
 }
 
-// The theme is long: read as it plays.
-SdlSound::Theme* SdlSound::streamed(std::string_view path) {
-    if (!ready_) return nullptr;
-    if (auto found = themes_.find(path); found != themes_.end()) return found->second.get();
-    std::unique_ptr<Theme>& kept = themes_[std::string(path)];
-    if (std::unique_ptr<SoundReader> sound = reader(path, SoundUse::streamed)) {
-        if (SDL_AudioStream* convert = converter(*sound, path)) kept.reset(new Theme{std::move(sound), convert});
+// The theme read through once, so that whatever lies deep in it is refused
+// now, with one line, rather than met while it plays.
+void SdlSound::checkTheme(Theme& theme) {
+    theme.reader = reader(theme.path, SoundUse::streamed);
+    theme.converter = theme.reader ? converter(*theme.reader, theme.path) : nullptr;
+    theme.check = theme.converter ? Theme::Check::playable : Theme::Check::refused;
+}
+
+// Keeps the ring full of the loop the mixer asks for, from its start, and
+// round again at its end; the converter carries on across the seam, so the
+// loop has none. A theme whose reading fails (a file changed since it was
+// checked) falls silent, with one line.
+void SdlSound::fillThemeRing() {
+    const std::uint64_t loop = mixer_->themeLoopWanted();
+    if (loop != filling_.loop) {
+        std::lock_guard lock(lock_);
+        if (wanted_.loop != loop) return;   // the game is asking for another right now: next time round
+        filling_ = wanted_;
+        rewindDue_ = true;
     }
-    return kept.get();
+    Theme* theme = filling_.theme;
+    if (loop == 0 || !theme || theme->check != Theme::Check::playable) return;
+    if (rewindDue_) {
+        SDL_AudioStreamClear(theme->converter);
+        rewindDue_ = false;
+        if (!theme->reader->rewind()) return refuseTheme(*theme);
+    }
+    ThemeRing& ring = mixer_->themeRing();
+    for (ThemeRing::Block* block = ring.free(loop); block && mixer_->themeLoopWanted() == loop; block = ring.free(loop)) {
+        const long frames = decodeTheme(*theme, block->samples.data(), ring.blockFrames());
+        if (frames < 0) return refuseTheme(*theme);
+        block->frames = static_cast<int>(frames);
+        ring.publish();
+    }
 }
 
-SdlSound::Theme* SdlSound::handled(SoundHandle sound) const {
-    if (sound < 1 || sound > static_cast<int>(handles_.size())) return nullptr;
-    return handles_[static_cast<std::size_t>(sound - 1)];
+void SdlSound::refuseTheme(Theme& theme) {
+    warnings_.cannotLoad(theme.path, theme.reader->why());
+    theme.check = Theme::Check::refused;
 }
 
-SoundHandle SdlSound::open(const std::string& path) {
-    Theme* theme = streamed(path);
-    if (!theme) return 0;
-    handles_.push_back(theme);
-    return static_cast<SoundHandle>(handles_.size());
-}
-
-// Always from the start. A theme still fading out is done with at once (it
-// is all but silent), so the new one never waits for it.
-void SdlSound::loop(SoundHandle sound) {
-    Theme* theme = handled(sound);
-    if (!theme) return;
-    std::lock_guard lock(themeLock_);
-    themeFade_.on = false;
-    SDL_AudioStreamClear(theme->converter);
-    playing_ = theme->reader->rewind() ? theme : nullptr;
-}
-
-void SdlSound::stop(SoundHandle sound) {
-    Theme* theme = handled(sound);
-    std::lock_guard lock(themeLock_);
-    if (theme && playing_ == theme && !themeFade_.on) themeFade_.start(fadeFrames_);
-}
-
-// On the audio thread, into a buffer of silence: the theme's samples as the
-// converter gives them, fed a block at a time from the reader, which starts
-// over at the end. A theme that stops reading (it read through when it was
-// opened, so only a file changed since can do that) falls silent.
-void SdlSound::mixTheme(Uint8* stream, int bytes) {
-    std::lock_guard lock(themeLock_);
-    if (!playing_) return;
-    SoundReader& sound = *playing_->reader;
-    int filled = 0;
+// Up to `frames` of the theme in the mixer's format; -1 once its reader
+// refuses it.
+long SdlSound::decodeTheme(Theme& theme, std::int16_t* into, int frames) {
+    SoundReader& sound = *theme.reader;
+    const int wanted = bytesOf(frames, channels_);
+    int got = 0;
     bool fromStart = false;
-    while (filled < bytes) {
-        const int got = SDL_AudioStreamGet(playing_->converter, stream + filled, bytes - filled);
-        if (got < 0) break;
-        filled += got;
-        if (filled == bytes) break;
-        const long frames = sound.read(themeSamples_.data(), framesFitting(themeSamples_, sound));
-        if (frames > 0 && SDL_AudioStreamPut(playing_->converter, themeSamples_.data(), bytesOf(frames, sound)) == 0) {
+    while (got < wanted) {
+        const int n = SDL_AudioStreamGet(theme.converter, reinterpret_cast<Uint8*>(into) + got, wanted - got);
+        if (n < 0) return -1;
+        got += n;
+        if (got == wanted) break;
+        const long read = sound.read(scratch_.data(), framesFitting(scratch_, sound));
+        if (read > 0 && SDL_AudioStreamPut(theme.converter, scratch_.data(), bytesOf(read, sound.channels())) == 0) {
             fromStart = false;
-        } else if (frames != 0 || fromStart || !sound.rewind()) {
-            break;
+        } else if (read != 0 || fromStart || !sound.rewind()) {
+            return -1;
         } else {
             fromStart = true;
         }
     }
-    themeFade_.apply(stream, filled, channels_);
-    if (filled < bytes || (themeFade_.on && themeFade_.left == 0)) {
-        playing_ = nullptr;
-        themeFade_.on = false;
-    }
-}
-
-// Every effect still sounding fades out on its channel while the new one
-// starts on another: still one effect stream, and no cut clicks, however
-// close together the effects come (a fade is only played when the mixer
-// next runs, so an effect cut twice before that must not be halted dead).
-// Only with every channel taken is one halted: the furthest faded.
-void SdlSound::play(std::string_view path) {
-    const Effect* effect = decoded(path);
-    if (!effect) return;
-    for (int c = 0; c < effectChannels; ++c) {
-        FadeOut& fade = effectFades_[c];
-        if (Mix_Playing(c) && !fade.on) {
-            fade.start(fadeFrames_);
-            Mix_RegisterEffect(c, effectFadeMix, effectFadeDone, &fade);
-            Mix_ExpireChannel(c, haltAfterMs);
-        }
-    }
-    int channel = 0;
-    for (int c = 0; c < effectChannels; ++c) {
-        if (!Mix_Playing(c)) {
-            channel = c;
-            break;
-        }
-        if (effectFades_[c].left < effectFades_[channel].left) channel = c;
-    }
-    Mix_HaltChannel(channel);
-    // A fade registered on it as it ended by itself would still be there.
-    Mix_UnregisterAllEffects(channel);
-    Mix_PlayChannel(channel, effect->chunk, 0);
+    return got / (2 * channels_);
 }
 
 }  // namespace korvell

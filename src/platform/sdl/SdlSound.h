@@ -1,46 +1,38 @@
 #pragma once
-// The theme, looping on the music stream of its own, and the effects, as one
-// effect stream where each new effect cuts off the one playing. Every sound
-// is read by our own reader (SoundFile.h), the one that checked it: an effect
-// is decoded whole once and kept by path as samples in the mixer's format;
-// the theme is decoded as it plays, on the audio thread, through the mixer's
-// music hook. SDL_mixer's own file readers never see a file. A stopped theme
-// and a cut effect fade out over a few milliseconds instead of stopping dead,
-// which would click, however close together the cuts come. A sound that cannot be read is one line naming it and
-// then silence; without an audio device everything here is silent.
+// The theme, looping, and the effects, as one effect stream where each new
+// effect cuts off the one playing. Every sound is read by our own reader
+// (SoundFile.h), the one that checked it, on a decoding thread of ours:
+// effects are decoded whole ahead of their first play and kept in the
+// mixer's format; the theme is checked when it is opened, then decoded ahead
+// of the mixer into a ring, where its loop also comes round. The audio
+// thread only mixes what is decoded (SoundMixer.h), so neither the game nor
+// the mixer ever waits on a decoder, and every stop, cut and restart fades
+// over a few milliseconds of what the mixer played. SDL_mixer's own file
+// readers never see a file. A sound that cannot be read is one line naming
+// it and then silence; without an audio device everything here is silent.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/SoundFile.h"
+#include "platform/SoundMixer.h"
 #include "platform/Warnings.h"
 
 namespace korvell {
-
-// A gain ramp down to silence over `length` sample frames, then silence.
-// Started by the game's side, played and ended by the audio thread.
-struct FadeOut {
-    std::atomic<bool> on{false};
-    std::atomic<int> left{0};
-    std::atomic<int> length{0};
-    void start(int frames) {
-        length = frames;
-        left = frames;
-        on = true;
-    }
-    // Ramps 16-bit interleaved samples in place.
-    void apply(void* stream, int bytes, int channels);
-};
 
 class SdlSound {
 public:
@@ -49,52 +41,91 @@ public:
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
 
+    // Decodes these effects on the decoding thread, so that their first play
+    // finds them ready.
+    void prepare(std::span<const std::string_view> paths);
+    // The theme's handle at once; its file is checked on the decoding thread
+    // and it plays once checked.
     SoundHandle open(const std::string& path);
     void loop(SoundHandle sound);
     void stop(SoundHandle sound);
+    // An effect not decoded yet (one never prepared) plays nothing this time.
     void play(std::string_view path);
+    // Returns once every sound asked for so far is decoded or refused.
+    void waitForDecoding();
 
 private:
-    // An effect's samples in the mixer's format, and the chunk that plays them.
+    // An effect's samples in the mixer's format, and its number there.
     struct Effect {
-        std::vector<Uint8> samples;
-        Mix_Chunk* chunk = nullptr;
+        std::vector<std::int16_t> samples;
+        DecodedSamples decoded;
+        int number = -1;
     };
-    // A theme: its reader, and the conversion of what it reads to the mixer's format.
+    // A theme: its reader and the conversion of what it reads to the
+    // mixer's format, both the decoding thread's alone once checked.
     struct Theme {
+        enum class Check { pending, playable, refused };
+        std::string path;
+        std::atomic<Check> check{Check::pending};
         std::unique_ptr<SoundReader> reader;
         SDL_AudioStream* converter = nullptr;
     };
+    // What the decoding thread is asked to do besides the theme's ring.
+    struct Job {
+        std::string effect;
+        Theme* theme = nullptr;
+    };
+    // The theme asked to loop, and the loop number the mixer gave it.
+    struct ThemeWanted {
+        Theme* theme = nullptr;
+        std::uint64_t loop = 0;
+    };
+    static constexpr int effectPending = -2;
+    static constexpr int effectRefused = -1;
 
+    Theme* handled(SoundHandle sound) const;
+    void ask(Job job);
+    void wakeDecoder();
+
+    // The decoding thread.
+    void decodeAhead();
+    void run(const Job& job);
+    int decodeEffect(const std::string& path);
+    void checkTheme(Theme& theme);
+    void fillThemeRing();
+    void refuseTheme(Theme& theme);
+    long decodeTheme(Theme& theme, std::int16_t* into, int frames);
     std::unique_ptr<SoundReader> reader(std::string_view path, SoundUse use);
     SDL_AudioStream* converter(const SoundReader& reader, std::string_view path);
-    const Effect* decoded(std::string_view path);
-    Theme* streamed(std::string_view path);
-    Theme* handled(SoundHandle sound) const;
-    // On the audio thread: the playing theme into the mixer's buffer.
-    void mixTheme(Uint8* stream, int bytes);
 
     std::string assetRoot_;
     Warnings& warnings_;
     bool ready_ = false;
     int frequency_ = 44100;
-    Uint16 format_ = AUDIO_S16SYS;
     int channels_ = 2;
-    int fadeFrames_ = 0;
-    std::map<std::string, std::unique_ptr<Effect>, std::less<>> effects_;   // nullptr: could not be read
-    std::map<std::string, std::unique_ptr<Theme>, std::less<>> themes_;     // nullptr: could not be read
-    std::vector<Theme*> handles_;                                          // handle - 1
-    // The effect stream's channels: the newest effect and those fading out.
-    // The game plays up to three effects in one frame, each cutting off the
-    // one before, all inside one buffer of the mixer.
-    static constexpr int effectChannels = 4;
-    FadeOut effectFades_[effectChannels];
+    std::unique_ptr<SoundMixer> mixer_;
 
-    // Shared with the audio thread, under the lock.
-    std::mutex themeLock_;
-    Theme* playing_ = nullptr;   // the theme looping, if any
-    FadeOut themeFade_;
-    std::array<std::int16_t, 4096> themeSamples_{};
+    // The game thread's.
+    std::map<std::string, std::unique_ptr<Theme>, std::less<>> themes_;
+    std::vector<Theme*> handles_;   // handle - 1
+
+    // Shared by the game thread and the decoding thread, under `lock_`,
+    // which is never held while decoding. The audio thread never takes it.
+    std::mutex lock_;
+    std::condition_variable decoded_;
+    std::deque<Job> jobs_;
+    bool working_ = false;
+    bool quitting_ = false;
+    std::map<std::string, int, std::less<>> effects_;   // path -> the mixer's number, effectPending or effectRefused
+    std::vector<std::unique_ptr<Effect>> kept_;
+    ThemeWanted wanted_;
+
+    // The decoding thread's own, and how it is woken.
+    ThemeWanted filling_;
+    bool rewindDue_ = false;
+    std::vector<std::int16_t> scratch_;
+    std::atomic<std::uint32_t> wakeups_{0};
+    std::thread decoder_;
 };
 
 }  // namespace korvell

@@ -1,8 +1,9 @@
-// The sound layer: a cut fades out sample by sample; the theme and the
-// effects start, stop and cut one another without a fault, on SDL's dummy
-// audio driver; and what the mixer plays, written to a file by SDL's disk
-// audio driver, is the theme looping without a seam and fading out, and
-// the effects as their files hold them.
+// The sound layer: the theme and the effects start, stop and cut one
+// another without a fault, on SDL's dummy audio driver; and what the mixer
+// plays, written to a file by SDL's disk audio driver, is the theme looping
+// without a seam and fading out, restarting only after its fade, the
+// effects as their files hold them and every cut faded, however late the
+// mixer's calls come.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,41 +24,15 @@
 namespace korvell {
 namespace {
 
-// A steady stereo signal through a fade of 100 frames, handed over in
-// buffers of the given sizes as the mixer does: the gain falls a step of at
-// most 1/100 per frame from the very first sample, whatever the buffer
-// edges, and stays at nothing after the fade.
-TEST(FadeOut, RampsEverySampleDownToSilenceAcrossBuffers) {
-    constexpr int length = 100, channels = 2, level = 20000;
-    const std::vector<std::vector<int>> splits{{256}, {30, 1, 69, 156}, {100, 156}, {7, 7, 7, 235}};
-    for (const auto& split : splits) {
-        const int frames = std::accumulate(split.begin(), split.end(), 0);
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * channels), level);
-        FadeOut fade;
-        fade.start(length);
-        int at = 0;
-        for (int size : split) {
-            fade.apply(samples.data() + at * channels, size * channels * 2, channels);
-            at += size;
-        }
-        EXPECT_EQ(samples[0], level);
-        for (int f = 0; f < frames; ++f) {
-            const auto i = static_cast<std::size_t>(f * channels);
-            ASSERT_EQ(samples[i], samples[i + 1]) << "frame " << f;
-            if (f >= length) {
-                ASSERT_EQ(samples[i], 0) << "frame " << f;
-            } else if (f > 0) {
-                const int step = samples[i - channels] - samples[i];
-                ASSERT_GE(step, 0) << "frame " << f;
-                ASSERT_LE(step, level / length + 1) << "frame " << f;
-            }
-        }
-    }
-    std::vector<std::int16_t> untouched(64, level);
-    FadeOut off;
-    off.apply(untouched.data(), 64 * 2, channels);
-    EXPECT_EQ(untouched, std::vector<std::int16_t>(64, level));
+// Decodes an effect, as start-up does the game's, then plays it.
+void playDecoded(SdlSound& sound, std::string_view effect) {
+    const std::string_view one[] = {effect};
+    sound.prepare(one);
+    sound.waitForDecoding();
+    sound.play(effect);
 }
+
+constexpr std::string_view gameEffects[] = {"KORVELL/sound/epee.ogg", "KORVELL/sound/cling.ogg"};
 
 // The theme streamed from its file, stopped and looped again at once, and
 // effects cutting one another faster than a fade lasts: every call returns,
@@ -68,6 +43,7 @@ TEST(SdlSound, ThemeAndEffectsStartStopAndCutOneAnother) {
     ::testing::internal::CaptureStderr();
     {
         SdlSound sound(KORVELL_ASSET_ROOT, warnings);
+        sound.prepare(gameEffects);
         const SoundHandle theme = sound.open("KORVELL/sound/theme.ogg");
         ASSERT_NE(theme, 0);
         sound.loop(theme);
@@ -82,7 +58,8 @@ TEST(SdlSound, ThemeAndEffectsStartStopAndCutOneAnother) {
             sound.play("KORVELL/sound/epee.ogg");
             SDL_Delay(i % 2 == 0 ? 2 : 40);
         }
-        EXPECT_EQ(sound.open("KORVELL/sound/no-such-theme.ogg"), 0);
+        sound.loop(sound.open("KORVELL/sound/no-such-theme.ogg"));
+        sound.waitForDecoding();
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("korvell: cannot load KORVELL/sound/no-such-theme.ogg: ", 0), 0u) << said;
@@ -134,6 +111,11 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
     ::testing::internal::CaptureStderr();
     {
         SdlSound sound(root.path().string(), warnings);
+        std::vector<std::string_view> effects{"cling.ogg"};
+        for (const auto& c : cases) {
+            if (!c.theme) effects.push_back(c.name);
+        }
+        sound.prepare(effects);
         for (int again = 0; again < 2; ++again) {
             for (const auto& c : cases) {
                 if (!c.theme) {
@@ -141,7 +123,7 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
                     continue;
                 }
                 const SoundHandle handle = sound.open(c.name);
-                EXPECT_EQ(handle != 0, c.refused == nullptr) << c.name;
+                sound.waitForDecoding();
                 sound.loop(handle);
                 SDL_Delay(30);
                 sound.stop(handle);
@@ -160,18 +142,22 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
 }
 
 // Plays through SDL's disk audio driver and gives back what the mixer
-// played, as 16-bit samples of 2 channels at 44.1 kHz.
-std::vector<std::int16_t> playedToDisk(const std::string& root, const std::function<void(SdlSound&)>& play) {
+// played, as 16-bit samples of 2 channels at 44.1 kHz. The mixer is called
+// for a buffer (23 ms of sound) every `callEveryMs`, as it is on a loaded
+// machine, or as often as it plays when 0.
+std::vector<std::int16_t> playedToDisk(const std::string& root, const std::function<void(SdlSound&)>& play, int callEveryMs = 0) {
     const std::string driver = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
     const std::string output = root + "/played.raw";
     SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
     SDL_setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    if (callEveryMs > 0) SDL_setenv("SDL_DISKAUDIODELAY", std::to_string(callEveryMs).c_str(), 1);
     Warnings warnings;
     {
         SdlSound sound(root, warnings);
         play(sound);
     }
     SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    ::unsetenv("SDL_DISKAUDIODELAY");
     const fixtures::Bytes bytes = fixtures::readBytes(output);
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
@@ -192,6 +178,7 @@ TEST(SdlSound, TheThemeLoopsWithoutASeamAndFadesOutWhenStopped) {
     const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
         const SoundHandle theme = sound.open("theme.wav");
         ASSERT_NE(theme, 0);
+        sound.waitForDecoding();
         sound.loop(theme);
         SDL_Delay(400);
         sound.stop(theme);
@@ -221,11 +208,12 @@ TEST(SdlSound, TheThemeLoopsWithoutASeamAndFadesOutWhenStopped) {
 }
 
 // An effect cut by another and that one by a third, all before the mixer
-// runs again, as a fall, a kick and a head butt come in one frame: the
-// first fades out over its 5 ms instead of stopping dead, whose step would
-// click. Each effect rises over 4,000 frames, so any step in what is
-// played larger than a fade's (under 100) is a cut that was not faded.
-TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogether) {
+// runs again, as a fall, a kick and a head butt come in one frame, or by
+// five: the first fades out over its 5 ms instead of stopping dead, whose
+// step would click, however late the mixer's next call comes. Each effect
+// rises over 4,000 frames, so any step in what is played larger than a
+// fade's (under 100) is a cut that was not faded.
+TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogetherOrLate) {
     fixtures::TempFolder root;
     const auto writeWav = [&](const std::string& name, int level, int frames) {
         std::vector<std::int16_t> samples;
@@ -236,19 +224,70 @@ TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogether) {
     writeWav("rising.wav", 20000, 44100);
     writeWav("falling.wav", -20000, 44100);
     writeWav("quiet.wav", 0, 441);
-    const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
-        for (int cut = 0; cut < 3; ++cut) {
-            sound.play("rising.wav");
-            SDL_Delay(200);
-            sound.play("falling.wav");
-            sound.play("quiet.wav");
-            SDL_Delay(100);
-        }
-    });
-    int largest = 0;
-    for (std::size_t i = 2; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - 2]));
-    EXPECT_GT(std::count_if(played.begin(), played.end(), [](std::int16_t s) { return s > 15000; }), 3 * 2 * 4000) << "the rising effect did not play";
-    EXPECT_LE(largest, 100);
+    for (const int callEveryMs : {0, 70}) {
+        const std::vector<std::int16_t> played = playedToDisk(
+            root.path().string(),
+            [callEveryMs](SdlSound& sound) {
+                constexpr std::string_view effects[] = {"rising.wav", "falling.wav", "quiet.wav"};
+                sound.prepare(effects);
+                sound.waitForDecoding();
+                for (int cut = 0; cut < 3; ++cut) {
+                    sound.play("rising.wav");
+                    SDL_Delay(static_cast<Uint32>(std::max(200, 8 * callEveryMs)));   // 8,000 frames or more played
+                    for (int more = 0; more <= cut; ++more) {
+                        sound.play("falling.wav");
+                        sound.play("quiet.wav");
+                    }
+                    SDL_Delay(static_cast<Uint32>(100 + callEveryMs));
+                }
+            },
+            callEveryMs);
+        int largest = 0;
+        for (std::size_t i = 2; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - 2]));
+        EXPECT_GT(std::count_if(played.begin(), played.end(), [](std::int16_t s) { return s > 15000; }), 3 * 2 * 4000)
+            << "the rising effect did not play, calls every " << callEveryMs << " ms";
+        EXPECT_LE(largest, 100) << "calls every " << callEveryMs << " ms";
+    }
+}
+
+// A theme shaped as a triangle, from 0 up to 20,000 and back over 2205
+// frames, so that looping it has no step of its own larger than 19: stopped
+// and looped again at once, as the title stops it and the credits start it,
+// it fades out over its 5 ms and only then begins again from its start;
+// the quit with it playing fades it out too. However late the mixer's calls
+// come, nothing played steps by more than a fade's step, the theme is heard
+// from its start twice, and what was played ends in silence.
+TEST(SdlSound, StopsRestartsAndTheQuitFadeTheThemeHoweverLateTheMixerRuns) {
+    constexpr int period = 2205;
+    std::vector<std::int16_t> triangle;
+    for (int f = 0; f < period; ++f) triangle.insert(triangle.end(), 2, static_cast<std::int16_t>(20000 * std::min(f, period - f) / (period / 2)));
+    fixtures::TempFolder root;
+    fixtures::writeBytes(root.file("theme.wav"), fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 2, 44100, 16)),
+                                                                     fixtures::riffChunk("data", fixtures::pcm16(triangle))}));
+    for (const int callEveryMs : {0, 70, 250}) {
+        const std::vector<std::int16_t> played = playedToDisk(
+            root.path().string(),
+            [callEveryMs](SdlSound& sound) {
+                const SoundHandle theme = sound.open("theme.wav");
+                sound.waitForDecoding();
+                sound.loop(theme);
+                SDL_Delay(static_cast<Uint32>(130 + 3 * callEveryMs));
+                sound.stop(theme);
+                sound.loop(theme);
+                SDL_Delay(static_cast<Uint32>(170 + 3 * callEveryMs));
+            },
+            callEveryMs);
+        int largest = 0;
+        for (std::size_t i = 2; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - 2]));
+        EXPECT_LE(largest, 20000 / 220 + 20) << "calls every " << callEveryMs << " ms";
+        const std::vector<std::int16_t> opening(triangle.begin(), triangle.begin() + 2 * period);
+        const auto first = std::search(played.begin(), played.end(), opening.begin(), opening.end());
+        ASSERT_NE(first, played.end()) << "calls every " << callEveryMs << " ms";
+        EXPECT_NE(std::search(first + 1, played.end(), opening.begin(), opening.end()), played.end())
+            << "not restarted from its start, calls every " << callEveryMs << " ms";
+        ASSERT_GT(played.size(), 4u);
+        EXPECT_EQ(played.back(), 0) << "calls every " << callEveryMs << " ms";
+    }
 }
 
 // Effects of every channel count and of rates from the lowest to the
@@ -270,7 +309,7 @@ TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
     }
     ::testing::internal::CaptureStderr();
     std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
-        sound.play("exact.wav");
+        playDecoded(sound, "exact.wav");
         SDL_Delay(200);
     });
     EXPECT_NE(std::search(played.begin(), played.end(), exact.begin(), exact.end()), played.end()) << "the effect is not played as its file holds it";
@@ -280,7 +319,7 @@ TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
     for (int channels = 1; channels <= maxChannels; ++channels) {
         played = playedToDisk(root.path().string(), [&](SdlSound& sound) {
             for (int rate : rates) {
-                sound.play(std::to_string(channels) + "x" + std::to_string(rate) + ".wav");
+                playDecoded(sound, std::to_string(channels) + "x" + std::to_string(rate) + ".wav");
                 SDL_Delay(100);
             }
             SDL_Delay(100);
