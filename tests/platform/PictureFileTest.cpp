@@ -260,6 +260,13 @@ TEST(PictureFile, AShortReadSaysWhy) {
     runsOn.insert(runsOn.end(), {'p', 'r', 'V', 't'});
     fixtures::writeBytes(folder.file("runs-on.png"), runsOn);
     std::filesystem::resize_file(folder.file("runs-on.png"), maxPictureFileBytes);
+    // A comment of full sub-blocks up to the limit, the last cut there.
+    Bytes runsOnGif = cut(comment, 21);
+    while (runsOnGif.size() < maxPictureFileBytes) {
+        runsOnGif.push_back(255);
+        runsOnGif.resize(std::min<std::size_t>(runsOnGif.size() + 255, maxPictureFileBytes), 'c');
+    }
+    fixtures::writeBytes(folder.file("runs-on.gif"), runsOnGif);
     const struct {
         const char* name;
         std::string reason;
@@ -268,6 +275,7 @@ TEST(PictureFile, AShortReadSaysWhy) {
         {"empty.png", "empty file"},
         {"cut-in-a-comment.gif", "cut short"},
         {"runs-on.png", "runs on past the 16 MiB a picture file may have"},
+        {"runs-on.gif", "runs on past the 16 MiB a picture file may have"},
     };
     for (const auto& c : cases) {
         std::string why;
