@@ -1,7 +1,7 @@
 #include "platform/SoundFile.h"
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AssetFile.h"
+#include "platform/VorbisHeaders.h"
 
 namespace korvell {
 namespace {
@@ -44,9 +45,42 @@ std::string tooMuch(std::uint64_t frames, int channels, int rate, SoundUse use, 
 }
 
 // A floating-point sample, full scale at 1, as a 16-bit one; NaN is silence.
-std::int16_t clampToSample(double x) {
-    return std::isnan(x) ? 0 : static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0, 1.0) * 32767.0));
+// Rounded half away from zero, as std::lround rounds, without its call to
+// the maths library (a fifth of the cost of a decoded Vorbis sample): the
+// whole part and the rest of a number below 32768 are both exact.
+inline std::int16_t clampToSample(double x) {
+    if (std::isnan(x)) return 0;
+    const double scaled = std::clamp(x, -1.0, 1.0) * 32767.0, magnitude = std::abs(scaled);
+    const int whole = static_cast<int>(magnitude);
+    const int rounded = whole + static_cast<int>(magnitude - whole >= 0.5);
+    const int sign = 1 - 2 * static_cast<int>(std::signbit(scaled));
+    return static_cast<std::int16_t>(sign * rounded);
 }
+
+// A file's bytes at any offset, read a window of 64 KiB at a time: walking
+// a file of many small chunks costs a read a window, not a seek a chunk.
+class FileWindow {
+public:
+    explicit FileWindow(std::FILE* file) : file_(file) {}
+
+    bool read(std::uintmax_t at, unsigned char* into, std::size_t count) {
+        if (at < start_ || at + count > start_ + filled_) {
+            window_.resize(std::size_t{64} << 10);
+            if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0) return false;
+            start_ = at;
+            filled_ = std::fread(window_.data(), 1, window_.size(), file_);
+            if (count > filled_) return false;
+        }
+        std::memcpy(into, window_.data() + (at - start_), count);
+        return true;
+    }
+
+private:
+    std::FILE* file_;
+    std::vector<unsigned char> window_;
+    std::uintmax_t start_ = 0;
+    std::size_t filled_ = 0;
+};
 
 // A RIFF WAVE file: one "fmt " chunk, then one "data" chunk of whole frames
 // read as they are asked for. Every chunk header of the file is walked
@@ -56,14 +90,15 @@ public:
     WavReader(AssetFile file, std::uintmax_t size, SoundUse use) : SoundReader(use), file_(std::move(file)), size_(size) {}
 
     bool start() {
+        FileWindow headers(file_.get());
         bool haveFormat = false, haveData = false;
         for (std::uintmax_t at = 12; at + 8 <= size_;) {
             unsigned char chunk[8];
-            if (!readAt(at, chunk, sizeof chunk)) return refuse("damaged or cut short");
+            if (!headers.read(at, chunk, sizeof chunk)) return refuse("damaged or cut short");
             const std::uint32_t length = le32(chunk + 4);
             if (std::memcmp(chunk, "fmt ", 4) == 0) {
                 if (haveFormat || haveData) return refuse(haveData ? "damaged: a WAV file with its format after its data" : "damaged: a WAV file with two formats");
-                if (!readFormat(at + 8, length)) return false;
+                if (!readFormat(headers, at + 8, length)) return false;
                 haveFormat = true;
             } else if (std::memcmp(chunk, "data", 4) == 0) {
                 if (haveData || !haveFormat) return refuse(haveData ? "damaged: a WAV file with two data chunks" : "damaged: a WAV file with its data before its format");
@@ -82,16 +117,12 @@ public:
     }
 
 private:
-    bool readAt(std::uintmax_t at, unsigned char* into, std::size_t count) {
-        return std::fseek(file_.get(), static_cast<long>(at), SEEK_SET) == 0 && std::fread(into, 1, count, file_.get()) == count;
-    }
-
     // Plain integer samples (tag 1) or floating-point ones (tag 3), or
     // either behind the extensible format's tag and its sub-format.
-    bool readFormat(std::uintmax_t at, std::uint32_t length) {
+    bool readFormat(FileWindow& headers, std::uintmax_t at, std::uint32_t length) {
         static constexpr unsigned char extensibleTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
         std::array<unsigned char, 40> f{};
-        if (length < 16 || !readAt(at, f.data(), std::min<std::size_t>(length, f.size())))
+        if (length < 16 || !headers.read(at, f.data(), std::min<std::size_t>(length, f.size())))
             return refuse("damaged or cut short: a WAV file without its format or its data");
         std::uint32_t tag = le16(f.data());
         if (tag == 0xfffe) {
@@ -127,6 +158,7 @@ private:
 
     long decode(std::int16_t* into, long frames) override {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left_));
+        if (!spend(count)) return -1;
         raw_.resize(count * blockBytes_);
         if (std::fread(raw_.data(), 1, raw_.size(), file_.get()) != raw_.size()) return refuseRead("cut short while it was read");
         const std::size_t samples = count * static_cast<std::size_t>(channels());
@@ -151,58 +183,198 @@ private:
     std::vector<unsigned char> raw_;
 };
 
-std::size_t readFile(void* into, std::size_t size, std::size_t count, void* file) {
-    return std::fread(into, size, count, static_cast<std::FILE*>(file));
-}
+// An Ogg file's pages, from its start: bytes that are no whole page (a page
+// lost or spoilt) are passed over to the next page, as every player does.
+class OggPages {
+public:
+    explicit OggPages(std::FILE* file) : file_(file) { ogg_sync_init(&sync_); }
+    ~OggPages() { ogg_sync_clear(&sync_); }
+    OggPages(const OggPages&) = delete;
+    OggPages& operator=(const OggPages&) = delete;
 
-// An Ogg Vorbis file, decoded by libvorbisfile as a stream from its start:
-// opened for seeking, the decoder would look through the whole file first.
+    bool rewind() {
+        ogg_sync_reset(&sync_);
+        return std::fseek(file_, 0, SEEK_SET) == 0;
+    }
+    // The next page, valid until the next call; false at the end of the file.
+    bool next(ogg_page& page) {
+        for (;;) {
+            const int got = ogg_sync_pageout(&sync_, &page);
+            if (got > 0) return true;
+            if (got < 0) continue;
+            constexpr long chunk = 16 << 10;
+            char* buffer = ogg_sync_buffer(&sync_, chunk);
+            const std::size_t read = buffer ? std::fread(buffer, 1, chunk, file_) : 0;
+            if (read == 0) return false;
+            ogg_sync_wrote(&sync_, static_cast<long>(read));
+        }
+    }
+
+private:
+    std::FILE* file_;
+    ogg_sync_state sync_{};
+};
+
+// An Ogg Vorbis file, decoded from its start. Our own code pages the file
+// and reads each part's headers (VorbisHeaders.h); libvorbis gets exactly
+// the packets checked, through its synthesis calls, and a comment header
+// of our own with nothing in it. Each part's decoder trims the part's ends
+// to the positions its pages give, as libvorbisfile lets it.
 class VorbisReader final : public SoundReader {
 public:
-    VorbisReader(AssetFile file, SoundUse use) : SoundReader(use), file_(std::move(file)) {}
-    ~VorbisReader() override { close(); }
+    VorbisReader(AssetFile file, SoundUse use) : SoundReader(use), file_(std::move(file)), pages_(file_.get()) {}
+    ~VorbisReader() override {
+        endPart();
+        if (streaming_) ogg_stream_clear(&stream_);
+    }
 
     bool start() { return restart(); }
 
 private:
-    void close() {
-        if (open_) ov_clear(&vorbis_);
-        open_ = false;
-    }
+    // What the next packet of the stream is: a packet, the end of the
+    // file, or none ever again.
+    enum class Next { packet, end, refused };
 
     long decode(std::int16_t* into, long frames) override {
-        const int bytes = static_cast<int>(std::min<long>(frames * channels() * 2, INT_MAX));
-        for (;;) {
-            int part = 0;
-            const long got = ov_read(&vorbis_, reinterpret_cast<char*>(into), bytes, std::endian::native == std::endian::big, 2, 1, &part);
-            if (got == OV_HOLE) continue;   // pages lost or spoilt: the decoder picks up after them
-            if (got < 0) return refuseRead("damaged: the sound cannot be decoded past " + std::to_string(static_cast<long long>(secondsThisPass())) + " seconds");
-            if (got == 0) return 0;
-            // A chained file may change format from one part to the next.
-            const vorbis_info* info = ov_info(&vorbis_, -1);
-            if (!info || !setFormat(info->channels, info->rate)) return -1;
-            return got / (2 * channels());
+        long done = 0;
+        while (done < frames) {
+            float** pcm = nullptr;
+            const int ready = vorbis_synthesis_pcmout(&dsp_, &pcm);
+            if (ready > 0) {
+                const long take = std::min<long>(ready, frames - done);
+                for (long f = 0; f < take; ++f)
+                    for (int c = 0; c < channels(); ++c) into[(done + f) * channels() + c] = clampToSample(pcm[c][f]);
+                vorbis_synthesis_read(&dsp_, static_cast<int>(take));
+                done += take;
+                continue;
+            }
+            ogg_packet packet;
+            const Next next = audioPacket(packet);
+            if (next == Next::end) break;
+            if (next == Next::refused) return -1;
+            // What the decoder makes of the packet, counted before it does:
+            // a block overlaps half of the one before it.
+            const long block = vorbis_packet_blocksize(&info_, &packet);
+            if (block <= 0) continue;   // not audio: libvorbis passes it over
+            if (!spend(lastBlock_ ? static_cast<std::uint64_t>(lastBlock_ / 4 + block / 4) : 0)) return -1;
+            if (vorbis_synthesis(&block_, &packet) == 0 && vorbis_synthesis_blockin(&dsp_, &block_) == 0) lastBlock_ = block;
         }
+        return done;
     }
 
     bool restart() override {
-        close();
-        if (std::fseek(file_.get(), 0, SEEK_SET) != 0) return refuse(std::strerror(errno));
-        const ov_callbacks stream{readFile, nullptr, nullptr, nullptr};
-        if (ov_open_callbacks(file_.get(), &vorbis_, nullptr, 0, stream) != 0) return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
-        open_ = true;
-        // The file holds one Vorbis stream and nothing beside it: libvorbisfile
-        // counts, when it opens a file as a stream, every stream that begins
-        // with the first part (serialnos[1]). Pages of another stream in a
-        // later part are read past, never decoded.
-        if (vorbis_.serialnos && vorbis_.serialnos[1] > 1) return refuse("other streams multiplexed with its Vorbis sound");
-        const vorbis_info* info = ov_info(&vorbis_, -1);
-        return info ? setFormat(info->channels, info->rate) : refuse("damaged or cut short");
+        endPart();
+        parts_ = 0;
+        if (!pages_.rewind()) return refuse(std::strerror(errno));
+        ogg_page page;
+        if (!pages_.next(page) || !ogg_page_bos(&page)) return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
+        return beginPart(page);
+    }
+
+    // The next audio packet of the stream, from the next part once one
+    // part ends; holes (pages lost) are passed over.
+    Next audioPacket(ogg_packet& packet) {
+        for (;;) {
+            const int got = ogg_stream_packetout(&stream_, &packet);
+            if (got > 0) return Next::packet;
+            if (got < 0) continue;
+            ogg_page page;
+            if (!pages_.next(page)) return Next::end;
+            if (ogg_page_bos(&page)) {
+                if (!beginPart(page)) return Next::refused;
+                continue;
+            }
+            // Pages of a part that has ended, or of a stream that never
+            // began in this part, are passed over, as libvorbisfile does.
+            if (ogg_page_serialno(&page) != stream_.serialno || ended_) continue;
+            ogg_stream_pagein(&stream_, &page);
+            ended_ = ogg_page_eos(&page) != 0;
+        }
+    }
+
+    // The next header packet of the part, or false with the reason.
+    bool headerPacket(ogg_packet& packet) {
+        for (;;) {
+            const int got = ogg_stream_packetout(&stream_, &packet);
+            if (got > 0) return true;
+            if (got < 0) return refuse("damaged: pages lost among its Vorbis headers");
+            ogg_page page;
+            if (!pages_.next(page)) return refuse("damaged or cut short: a part that ends in its Vorbis headers");
+            const bool ours = ogg_page_serialno(&page) == stream_.serialno;
+            if (ogg_page_bos(&page) && !ours) return refuse("other streams multiplexed with its Vorbis sound");
+            if (ours) ogg_stream_pagein(&stream_, &page);
+        }
+    }
+
+    // A part begins with the page that begins its stream: its three
+    // headers are read and checked, each handed to libvorbis once checked,
+    // and the decoder built.
+    bool beginPart(ogg_page& first) {
+        endPart();
+        if (++parts_ > maxChainedParts)
+            return refuse("a chain of more than " + std::to_string(maxChainedParts) + " parts; each builds the decoder anew");
+        if (streaming_)
+            ogg_stream_reset_serialno(&stream_, ogg_page_serialno(&first));
+        else
+            streaming_ = ogg_stream_init(&stream_, ogg_page_serialno(&first)) == 0;
+        ogg_stream_pagein(&stream_, &first);
+        vorbis_info_init(&info_);
+        vorbis_comment_init(&comment_);
+        haveInfo_ = true;
+
+        ogg_packet packet;
+        VorbisFormat format;
+        if (!headerPacket(packet)) return false;
+        if (!vorbis_synthesis_idheader(&packet)) {
+            ogg_page next;
+            if (pages_.next(next) && ogg_page_bos(&next)) return refuse("other streams multiplexed with its Vorbis sound");
+            return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
+        }
+        if (std::string why = readVorbisIdentification(packet.packet, static_cast<std::size_t>(packet.bytes), format); !why.empty()) return refuse(why);
+        if (!setFormat(format.channels, format.rate)) return false;
+        if (vorbis_synthesis_headerin(&info_, &comment_, &packet) != 0) return refuse("damaged: libvorbis refuses its identification header");
+
+        if (!headerPacket(packet)) return false;
+        if (std::string why = checkVorbisComment(packet.packet, static_cast<std::size_t>(packet.bytes)); !why.empty()) return refuse(why);
+        static unsigned char emptyComments[] = {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        ogg_packet comments{emptyComments, static_cast<long>(sizeof emptyComments), 0, 0, 0, 1};
+        if (vorbis_synthesis_headerin(&info_, &comment_, &comments) != 0) return refuse("damaged: libvorbis refuses an empty comment header");
+
+        if (!headerPacket(packet)) return false;
+        VorbisSetupCost cost;
+        if (std::string why = readVorbisSetup(packet.packet, static_cast<std::size_t>(packet.bytes), format, cost); !why.empty()) return refuse(why);
+        if (vorbis_synthesis_headerin(&info_, &comment_, &packet) != 0 || vorbis_synthesis_init(&dsp_, &info_) != 0)
+            return refuse("damaged: the sound cannot be decoded past " + std::to_string(static_cast<long long>(secondsThisPass())) + " seconds");
+        decoding_ = true;
+        vorbis_block_init(&dsp_, &block_);
+        return true;
+    }
+
+    void endPart() {
+        if (decoding_) {
+            vorbis_block_clear(&block_);
+            vorbis_dsp_clear(&dsp_);
+        }
+        if (haveInfo_) {
+            vorbis_comment_clear(&comment_);
+            vorbis_info_clear(&info_);
+        }
+        decoding_ = haveInfo_ = ended_ = false;
+        lastBlock_ = 0;
     }
 
     AssetFile file_;
-    OggVorbis_File vorbis_{};
-    bool open_ = false;
+    OggPages pages_;
+    ogg_stream_state stream_{};
+    bool streaming_ = false;
+    vorbis_info info_{};
+    vorbis_comment comment_{};
+    vorbis_dsp_state dsp_{};
+    vorbis_block block_{};
+    bool haveInfo_ = false, decoding_ = false;
+    bool ended_ = false;   // the part's last page is in
+    long lastBlock_ = 0;   // the size of the part's last block decoded
+    int parts_ = 0;
 };
 
 }  // namespace
@@ -225,20 +397,26 @@ bool SoundReader::setFormat(long channels, long rate) {
     return true;
 }
 
+bool SoundReader::spend(std::uint64_t frames) {
+    if (std::string why = tooMuch(framesThisPass_ + frames, channels_, rate_, use_, "holds"); !why.empty()) return refuse(why);
+    samplesDecoded_ += frames * static_cast<std::uint64_t>(channels_);
+    framesThisPass_ += frames;
+    return true;
+}
+
 long SoundReader::read(std::int16_t* into, long frames) {
     if (refused_) return -1;
     const long got = frames > 0 ? decode(into, frames) : 0;
     if (refused_ || got < 0) return refuseRead("damaged");
-    if (got == 0) return framesThisPass_ == 0 && frames > 0 ? refuseRead("holds no sound") : 0;
-    samplesDecoded_ += static_cast<std::uint64_t>(got) * static_cast<std::uint64_t>(channels_);
-    framesThisPass_ += static_cast<std::uint64_t>(got);
-    if (std::string why = tooMuch(framesThisPass_, channels_, rate_, use_, "holds"); !why.empty()) return refuseRead(why);
+    if (got == 0) return !readThisPass_ && frames > 0 ? refuseRead("holds no sound") : 0;
+    readThisPass_ = true;
     return got;
 }
 
 bool SoundReader::rewind() {
     if (refused_) return false;
     framesThisPass_ = 0;
+    readThisPass_ = false;
     return restart();
 }
 

@@ -33,12 +33,16 @@ constexpr std::uint64_t maxSamples(SoundUse use) {
 constexpr int minSampleRate = 8000;
 constexpr int maxSampleRate = 192000;
 constexpr int maxChannels = 8;
+// An Ogg file may chain a few parts one after another; each part builds
+// the decoder anew from its own headers.
+constexpr int maxChainedParts = 8;
 
 class SoundReader {
 public:
     // Opens `file` for `use` and reads its headers:
-    //   Ogg: one Vorbis stream (parts chained one after another allowed, all
-    //        of one sample format); nothing multiplexed beside it.
+    //   Ogg: one Vorbis stream (up to maxChainedParts parts chained one
+    //        after another, all of one sample format); nothing multiplexed
+    //        beside it; headers within the bounds of VorbisHeaders.h.
     //   WAV: one "fmt " chunk before one "data" chunk; 8-, 16-, 24- or 32-bit
     //        integer or 32- or 64-bit float samples; other chunks (loop
     //        points among them) are passed over.
@@ -71,8 +75,9 @@ public:
 
     const std::string& why() const { return why_; }
     // Every sample decoded since the file was opened, over all passes and
-    // channels: what reading the sound has cost. A pass through it never
-    // goes more than one read past the samples its use allows (maxSamples).
+    // channels: what reading the sound has cost, counted as the decoder
+    // makes them (before a Vorbis part's ends are trimmed to its positions).
+    // A pass through it never decodes more than its use allows (maxSamples).
     std::uint64_t samplesDecoded() const { return samplesDecoded_; }
 
 protected:
@@ -88,6 +93,9 @@ protected:
         refuse(std::move(why));
         return -1;
     }
+    // Counts `frames` about to be decoded against what the use allows;
+    // false, with the reason kept, when they would run past it.
+    bool spend(std::uint64_t frames);
     double secondsThisPass() const { return static_cast<double>(framesThisPass_) / rate_; }
     // What the formats do: decode the next frames (0 at the end, -1 with
     // `why_` set on damage) and go back to the start.
@@ -99,6 +107,7 @@ private:
     int channels_ = 0;
     int rate_ = 0;
     std::uint64_t framesThisPass_ = 0;
+    bool readThisPass_ = false;
     std::uint64_t samplesDecoded_ = 0;
     bool refused_ = false;
     std::string why_;

@@ -4,7 +4,11 @@
 // decoder), declaring huge sizes, strange sample formats, or lasting long;
 // and laid out in ways another reader might read otherwise (chunks twice,
 // out of order or lying, loop tables, other streams multiplexed in, parts of
-// two formats, pages doubled or swapped). Each variant is played as an
+// two formats, pages doubled or swapped); and Ogg Vorbis files written from
+// their bits whose headers would make libvorbis's decoder huge, overflow
+// its stack or cost many times an encoder's stream a sample, beside heavy
+// files that must still play (a million comments, half a million WAV
+// chunks, parts of headers only). Each variant is played as an
 // effect (decoded whole) and opened as the theme (streamed), the theme's own
 // variants also played for a moment. None may crash the program or make it
 // allocate beyond the ceiling; each refused file gives exactly one line
@@ -147,6 +151,45 @@ void oggStructures(const Bytes& original, bool theme, const std::string& ext, st
     for (const Variant& v : structures) out.push_back({v.name + ext, v.bytes, v.sparseSize, v.asEffect, v.asTheme});
 }
 
+// Files written by the test itself, the same for every sound: Vorbis
+// headers at and past the bounds of VorbisHeaders.h, and layouts heavy to
+// walk that must play.
+void craftedStructures(std::vector<Variant>& out) {
+    using fixtures::VorbisCodebook;
+    using fixtures::vorbisFile;
+    const auto headerParts = [](int parts) {
+        std::vector<Bytes> all;
+        for (int p = 1; p <= parts; ++p) all.push_back(vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, static_cast<std::uint32_t>(p)));
+        all.push_back(vorbisFile({}, static_cast<std::uint32_t>(parts + 1)));
+        return fixtures::joined(all);
+    };
+    Bytes manyChunks = fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 1, 44100, 16))});
+    for (int i = 0; i < 524000; ++i) {
+        const Bytes junk = fixtures::riffChunk("junk", {});
+        manyChunks.insert(manyChunks.end(), junk.begin(), junk.end());
+    }
+    const Bytes data = fixtures::riffChunk("data", Bytes(2000, 0x10));
+    manyChunks.insert(manyChunks.end(), data.begin(), data.end());
+    fixtures::putLe(manyChunks, 4, static_cast<std::uint32_t>(manyChunks.size() - 8), 4);
+    const auto refused = Outcome::refused, plays = Outcome::plays;
+    out.push_back({"book-2^20-entries.ogg", vorbisFile({.extraBooks = {{1 << 20}}}), 0, refused, refused});
+    out.push_back({"book-16385-codewords.ogg", vorbisFile({.extraBooks = {{16385}}}), 0, refused, refused});
+    out.push_back({"lookup-4095x4095.ogg", vorbisFile({.extraBooks = {{4095, 4095, 1}}}), 0, refused, refused});
+    out.push_back({"lookups-16-of-4095x4095.ogg", vorbisFile({.extraBooks = std::vector<VorbisCodebook>(16, {4095, 4095, 1})}), 0, refused, refused});
+    out.push_back({"books-40-of-16384x8.ogg", vorbisFile({.extraBooks = std::vector<VorbisCodebook>(40, {16384, 8, 1})}), 0, refused, refused});
+    out.push_back({"header-parts-20.ogg", headerParts(20), 0, refused, refused});
+    out.push_back({"floor0-nan.ogg", vorbisFile({.floorType = 0, .nan = true}), 0, refused, refused});
+    out.push_back({"floor0-64-8ch-192k.ogg", vorbisFile({.channels = 8, .rate = 192000, .blockExponent = 6, .floorType = 0, .partitionSize = 16, .audioPackets = 6000}), 0, refused, refused});
+    out.push_back({"blocks-64.ogg", vorbisFile({.blockExponent = 6, .partitionSize = 16}), 0, refused, refused});
+    out.push_back({"partitions-of-2.ogg", vorbisFile({.partitionSize = 2}), 0, refused, refused});
+    out.push_back({"floors-17.ogg", vorbisFile({.floors = 17}), 0, refused, refused});
+    out.push_back({"comments-1000000.ogg", vorbisFile({.comments = 1000000}), 0, plays, plays});
+    out.push_back({"header-parts-7.ogg", headerParts(maxChainedParts - 1), 0, plays, plays});
+    out.push_back({"book-16384-codewords.ogg", vorbisFile({.extraBooks = {{16384, 8, 1}}}), 0, plays, plays});
+    out.push_back({"blocks-128-8ch-192k.ogg", vorbisFile({.channels = 8, .rate = 192000, .blockExponent = 7, .partitionSize = 8, .audioPackets = 600}), 0, plays, plays});
+    out.push_back({"chunks-524000.wav", manyChunks, 0, plays, plays});
+}
+
 std::vector<Variant> variantsOf(const Bytes& original, bool ogg, bool theme, const std::string& ext, unsigned seed) {
     std::vector<Variant> out;
     std::vector<std::size_t> lengths;
@@ -237,7 +280,8 @@ TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {
         SCOPED_TRACE(sounds[s].string());
         const bool theme = sounds[s].filename() == "theme.ogg";
         const std::string ext = sounds[s].extension().string();
-        const auto spoilt = variantsOf(fixtures::readBytes(sounds[s]), ext == ".ogg", theme, ext, static_cast<unsigned>(s));
+        auto spoilt = variantsOf(fixtures::readBytes(sounds[s]), ext == ".ogg", theme, ext, static_cast<unsigned>(s));
+        if (s == 0) craftedStructures(spoilt);
         fixtures::TempFolder root;
         for (const Variant& v : spoilt) {
             for (const char* use : {"effect-", "theme-"}) {

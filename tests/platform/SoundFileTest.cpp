@@ -4,6 +4,8 @@
 // a strange or doubtful layout, damage) is refused with a reason that says
 // which, after which it reads nothing more.
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <bit>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "platform/Fixtures.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundFixtures.h"
+#include "platform/VorbisHeaders.h"
 
 namespace korvell {
 namespace {
@@ -55,6 +58,130 @@ Bytes wav(const std::vector<Bytes>& chunks) { return riffWave(chunks); }
 Bytes plainFormat(int channels = 1, std::uint32_t rate = 44100, int bits = 16) { return riffChunk("fmt ", formatBody(1, channels, rate, bits)); }
 Bytes data(std::size_t bytes) { return riffChunk("data", Bytes(bytes, 0x10)); }
 
+// What libvorbisfile's ov_read makes of an Ogg Vorbis file read as a
+// stream from its start, as the game read its sounds before.
+std::vector<std::int16_t> libvorbisfileSamples(const std::string& file) {
+    std::vector<std::int16_t> all;
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    const ov_callbacks streamed{[](void* into, std::size_t size, std::size_t count, void* from) { return std::fread(into, size, count, static_cast<std::FILE*>(from)); },
+                                nullptr, nullptr, nullptr};
+    OggVorbis_File vorbis;
+    if (in && ov_open_callbacks(in, &vorbis, nullptr, 0, streamed) == 0) {
+        std::vector<std::int16_t> block(4096);
+        int part = 0;
+        for (long got; (got = ov_read(&vorbis, reinterpret_cast<char*>(block.data()), 8192, std::endian::native == std::endian::big, 2, 1, &part)) != 0;)
+            if (got > 0) all.insert(all.end(), block.begin(), block.begin() + got / 2);
+        ov_clear(&vorbis);
+    }
+    if (in) std::fclose(in);
+    return all;
+}
+
+// Our reader hands libvorbis's own decoder the packets it checked: every
+// Ogg sound of the game, and the theme chained after an effect, comes out
+// as libvorbisfile gave it, within the one step its scale of 32768 and ours
+// of 32767 can differ by; the ends of each part trimmed the same.
+TEST(SoundFile, EveryOggSoundOfTheGameReadsAsLibvorbisfileReadsIt) {
+    fixtures::TempFolder folder;
+    const Bytes epee = fixtures::readBytes(soundFolder() / "epee.ogg");
+    fixtures::writeBytes(folder.file("chained.ogg"), fixtures::joined({epee, fixtures::chained(fixtures::readBytes(soundFolder() / "theme.ogg"), 1)}));
+    std::vector<fs::path> files{folder.file("chained.ogg")};
+    for (const auto& entry : fs::directory_iterator(soundFolder()))
+        if (entry.path().extension() == ".ogg") files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::string why;
+        auto sound = SoundReader::open(file.string(), SoundUse::streamed, why);
+        ASSERT_TRUE(sound) << why;
+        const std::vector<std::int16_t> ours = readAll(*sound), theirs = libvorbisfileSamples(file.string());
+        ASSERT_EQ(ours.size(), theirs.size());
+        int furthest = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i) furthest = std::max(furthest, std::abs(ours[i] - theirs[i]));
+        EXPECT_LE(furthest, 1);
+    }
+}
+
+// Layouts that cost more than they look, all played for what they hold: a
+// million empty comments are never read one by one; parts of headers only,
+// up to the number allowed; a codebook as large as allowed; a WAV of
+// 524,000 empty chunks before its data, walked a window at a time.
+TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
+    const fixtures::VorbisStream plain;
+    const std::vector<std::int16_t> silence(static_cast<std::size_t>((plain.audioPackets - 1) * 128), 0);
+    Bytes manyChunks = riffWave({plainFormat()});
+    for (int i = 0; i < 524000; ++i) {
+        const Bytes empty = riffChunk("junk", {});
+        manyChunks.insert(manyChunks.end(), empty.begin(), empty.end());
+    }
+    const Bytes dataChunk = riffChunk("data", fixtures::pcm16({-32000, -1, 0, 1, 32000}));
+    manyChunks.insert(manyChunks.end(), dataChunk.begin(), dataChunk.end());
+    fixtures::putLe(manyChunks, 4, static_cast<std::uint32_t>(manyChunks.size() - 8), 4);
+    std::vector<Bytes> headerParts;
+    for (std::uint32_t p = 1; p < maxChainedParts; ++p) headerParts.push_back(fixtures::vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, p));
+    headerParts.push_back(fixtures::vorbisFile(plain, maxChainedParts));
+    const struct {
+        const char* name;
+        Bytes file;
+        std::vector<std::int16_t> heard;
+    } cases[] = {
+        {"plain", fixtures::vorbisFile(plain), silence},
+        {"a million empty comments", fixtures::vorbisFile({.comments = 1000000}), silence},
+        {"parts of headers only before the sound", fixtures::joined(headerParts), silence},
+        {"the largest codebook allowed", fixtures::vorbisFile({.extraBooks = {{vorbis_bounds::maxUsedEntries, 8, 1}}}), silence},
+        {"524,000 empty chunks before the data", manyChunks, {-32000, -1, 0, 1, 32000}},
+    };
+    fixtures::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file.size(), maxSoundFileBytes);
+        fixtures::writeBytes(folder.file("sound"), c.file);
+        std::string why;
+        auto sound = SoundReader::open(folder.file("sound"), SoundUse::streamed, why);
+        ASSERT_TRUE(sound) << why;
+        EXPECT_EQ(readAll(*sound), c.heard) << sound->why();
+    }
+}
+
+// The decoder's size is counted before libvorbis builds it: our estimate
+// holds what libvorbis really takes from the heap (the setup's own lists
+// and the built decoder together, as while it builds), for streams near
+// the bounds. Under the address sanitizer malloc's own count reads 0.
+TEST(SoundFile, VorbisDecoderEstimateHoldsWhatLibvorbisTakes) {
+    const fixtures::VorbisStream streams[] = {
+        {.channels = 8, .rate = 192000, .blockExponent = 13},
+        {.extraBooks = std::vector<fixtures::VorbisCodebook>(4, {vorbis_bounds::maxUsedEntries, 8, 1})},
+        {.extraBooks = std::vector<fixtures::VorbisCodebook>(12, {2048, 8, 2})},
+    };
+    for (const auto& s : streams) {
+        Bytes id = fixtures::vorbisIdentification(s), comments = fixtures::vorbisComments(0), setup = fixtures::vorbisSetup(s);
+        VorbisFormat format;
+        VorbisSetupCost cost;
+        ASSERT_EQ(readVorbisIdentification(id.data(), id.size(), format), "");
+        ASSERT_EQ(readVorbisSetup(setup.data(), setup.size(), format, cost), "");
+        const std::size_t before = mallinfo2().uordblks;
+        vorbis_info info;
+        vorbis_comment tags;
+        vorbis_info_init(&info);
+        vorbis_comment_init(&tags);
+        ogg_packet packets[] = {{id.data(), static_cast<long>(id.size()), 1, 0, 0, 0},
+                                {comments.data(), static_cast<long>(comments.size()), 0, 0, 0, 1},
+                                {setup.data(), static_cast<long>(setup.size()), 0, 0, 0, 2}};
+        for (ogg_packet& p : packets) ASSERT_EQ(vorbis_synthesis_headerin(&info, &tags, &p), 0);
+        const std::size_t headers = mallinfo2().uordblks - before;
+        vorbis_dsp_state dsp;
+        vorbis_block block;
+        ASSERT_EQ(vorbis_synthesis_init(&dsp, &info), 0);
+        vorbis_block_init(&dsp, &block);
+        const std::size_t decoder = mallinfo2().uordblks - before;
+        vorbis_block_clear(&block);
+        vorbis_dsp_clear(&dsp);
+        vorbis_comment_clear(&tags);
+        vorbis_info_clear(&info);
+        EXPECT_LE(headers + decoder, cost.decoderBytes);
+        EXPECT_LE(cost.decoderBytes, vorbis_bounds::maxDecoderBytes);
+    }
+}
+
 TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
     const Bytes epee = fixtures::readBytes(soundFolder() / "epee.ogg");
     const Bytes theme = fixtures::readBytes(soundFolder() / "theme.ogg");
@@ -71,8 +198,9 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         {"1.1 GiB WAV declared", [&] { return declaredHuge; }, 0, SoundUse::decodedWhole, "declares 13078 seconds or more of sound"},
         {"WAV of 1 Hz", [] { return wav({plainFormat(1, 1), data(300)}); }, 0, SoundUse::streamed, "declares 1 samples a second; a sound may have 8000 to 192000"},
         {"effect of 8 channels at 192 kHz for 0.7 s", [] { return wav({plainFormat(8, 192000), data(0.7 * 192000 * 16)}); }, 0, SoundUse::decodedWhole, "declares 1075200 samples or more, more than the 960000 (10 seconds of 48 kHz stereo) an effect may hold"},
-        {"effect chained to 6 s at 192 kHz", [&] { return fixtures::chained(fixtures::withVorbisRate(epee, 192000), 90); }, 0, SoundUse::decodedWhole, "samples or more, more than the 960000"},
-        {"long chained effect", [&] { return fixtures::chained(epee, 40); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
+        {"effect of 8.8 s at 192 kHz", [&] { return fixtures::withVorbisRate(theme, 192000); }, 0, SoundUse::decodedWhole, "samples or more, more than the 960000"},
+        {"long effect", [&] { return theme; }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
+        {"more parts than a real file has", [&] { return fixtures::chained(epee, maxChainedParts + 1); }, 0, SoundUse::decodedWhole, "a chain of more than 8 parts"},
         {"64 MiB theme", [&] { return Bytes(theme.begin(), theme.begin() + 8192); }, 64u << 20, SoundUse::streamed, "a file of 67108864 bytes"},
         {"damaged codebook", [] { return fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")); }, 0, SoundUse::streamed, "damaged: the sound cannot be decoded past 0 seconds"},
         {"overlong theme", [&] { return fixtures::chained(theme, 8); }, 0, SoundUse::streamed, "holds 301 seconds or more of sound, longer than the 300 seconds the theme may last"},
@@ -96,6 +224,26 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         {"ADPCM", [] { return wav({riffChunk("fmt ", formatBody(2, 1, 44100, 4, 1)), data(100)}); }, 0, SoundUse::decodedWhole, "a WAV sound of format 2 with samples of 4 bits"},
         {"Opus multiplexed in front", [&] { return fixtures::withOpusInFront(epee); }, 0, SoundUse::decodedWhole, "other streams multiplexed with its Vorbis sound"},
         {"parts of two formats", [&] { Bytes b = epee; Bytes second = fixtures::chained(fixtures::withVorbisRate(epee, 22050), 1); b.insert(b.end(), second.begin(), second.end()); return b; }, 0, SoundUse::decodedWhole, "changes its sample format from one part to the next"},
+        // Headers that would make libvorbis's decoder huge, overflow its
+        // stack, or cost many times an encoder's stream a sample; each was
+        // taken before, the first bringing the program down.
+        {"a codebook of 2^20 entries", [] { return fixtures::vorbisFile({.extraBooks = {{1 << 20}}}); }, 0, SoundUse::decodedWhole, "a Vorbis codebook of 1048576 entries, more than the 65536"},
+        {"a codebook of 16384 codewords", [] { return fixtures::vorbisFile({.extraBooks = {{16385}}}); }, 0, SoundUse::decodedWhole, "of 16385 codewords, more than the 16384 a codebook may have: building it takes 12 bytes of stack"},
+        {"a lookup of 4095 x 4095", [] { return fixtures::vorbisFile({.extraBooks = {{4095, 4095, 1}}}); }, 0, SoundUse::streamed, "a Vorbis codebook of 4095 dimensions, more than the 32"},
+        {"a lookup of 16 x 16384 values", [] { return fixtures::vorbisFile({.extraBooks = {{16384, 16, 1}}}); }, 0, SoundUse::streamed, "a Vorbis codebook of 16384 codewords of 16 values, more than the 131072"},
+        {"many large codebooks", [] { return fixtures::vorbisFile({.extraBooks = std::vector<fixtures::VorbisCodebook>(40, {16384, 8, 1})}); }, 0, SoundUse::streamed, "bytes, more than the 4194304 a sound may need"},
+        // Floor 0 at its highest order: its coefficients from a codebook of
+        // infinity times zero, every sample NaN, which ov_read played as
+        // full scale.
+        {"floor 0 of NaN", [] { return fixtures::vorbisFile({.floorType = 0, .nan = true}); }, 0, SoundUse::decodedWhole, "a Vorbis floor of type 0"},
+        {"blocks of 64 samples", [] { return fixtures::vorbisFile({.blockExponent = 6, .partitionSize = 16}); }, 0, SoundUse::decodedWhole, "blocks of 64 samples, fewer than the 128"},
+        {"residue partitions of 2 samples", [] { return fixtures::vorbisFile({.partitionSize = 2}); }, 0, SoundUse::decodedWhole, "a partition every 2 samples, fewer than the 8"},
+        {"17 floors", [] { return fixtures::vorbisFile({.floors = 17}); }, 0, SoundUse::decodedWhole, "17 Vorbis floors, more than the 16 a stream may have"},
+        {"parts of headers only", [] {
+             std::vector<Bytes> parts;
+             for (std::uint32_t p = 0; p < 20; ++p) parts.push_back(fixtures::vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, p + 1));
+             return fixtures::joined(parts);
+         }, 0, SoundUse::streamed, "a chain of more than 8 parts"},
     };
     fixtures::TempFolder folder;
     for (const Case& c : cases) {
@@ -172,10 +320,12 @@ TEST(SoundFile, ReadsEverySampleFormatItTakesAsTheSameSamples) {
 }
 
 // Once the decoder has reported damage it is never asked to go on: on past
-// the damage, libvorbis can divide by zero.
+// the damage, libvorbis can divide by zero. Here the damage is in the
+// second part, met as the sound is read.
 TEST(SoundFile, AfterDamageNothingMoreIsRead) {
     fixtures::TempFolder folder;
-    fixtures::writeBytes(folder.file("damaged.ogg"), fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")));
+    const Bytes cling = fixtures::readBytes(soundFolder() / "cling.ogg");
+    fixtures::writeBytes(folder.file("damaged.ogg"), fixtures::joined({cling, fixtures::chained(fixtures::withDamagedCodebook(cling), 1)}));
     std::string why;
     auto sound = SoundReader::open(folder.file("damaged.ogg"), SoundUse::decodedWhole, why);
     ASSERT_TRUE(sound) << why;

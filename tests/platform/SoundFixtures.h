@@ -1,11 +1,14 @@
 #pragma once
 // Sound files made and spoilt on purpose: WAV files chunk by chunk, headers
 // declaring what the file does not hold, Ogg files chained into long ones or
-// multiplexed with a stream of another kind, and the page checksums an Ogg
-// file needs after its bytes were changed.
+// multiplexed with a stream of another kind, the page checksums an Ogg
+// file needs after its bytes were changed, and Ogg Vorbis files written
+// from their bits, with codebooks, floors, residues and comments of any
+// size.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -179,6 +182,227 @@ inline Bytes withOpusInFront(const Bytes& vorbis, int opusPagesEach = 1) {
         }
     }
     fixOggChecksums(out);
+    return out;
+}
+
+// Bits packed as Vorbis packs them: each number's lowest bit first, into
+// each byte from its lowest bit up.
+class VorbisBits {
+public:
+    VorbisBits& put(std::uint64_t value, int bits) {
+        for (int i = 0; i < bits; ++i, ++used_) {
+            if (used_ % 8 == 0) bytes_.push_back(0);
+            bytes_.back() = static_cast<unsigned char>(bytes_.back() | ((value >> i) & 1u) << (used_ % 8));
+        }
+        return *this;
+    }
+    VorbisBits& zeros(std::uint64_t bits) {
+        used_ += bits;
+        bytes_.resize((used_ + 7) / 8, 0);
+        return *this;
+    }
+    // A header's type and the word "vorbis".
+    VorbisBits& header(int type) {
+        put(static_cast<std::uint64_t>(type), 8);
+        for (const char* c = "vorbis"; *c; ++c) put(static_cast<unsigned char>(*c), 8);
+        return *this;
+    }
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+    std::uint64_t used_ = 0;
+};
+
+// One packet of an Ogg stream and the granule position it ends at, if any.
+struct OggPacket {
+    Bytes bytes;
+    std::int64_t granule = -1;
+};
+
+// One Ogg stream of `serial` holding these groups of packets, each group
+// starting on a page of its own (the headers as an encoder lays them out);
+// a page holds up to 255 segments, a packet running on to the next page,
+// and carries the position of the last packet that ends on it. The first
+// page begins the stream and the last ends it.
+inline Bytes oggStream(std::uint32_t serial, const std::vector<std::vector<OggPacket>>& groups) {
+    Bytes out;
+    std::uint32_t sequence = 0;
+    std::size_t lastPage = 0;
+    Bytes lacing, body;
+    bool continued = false;
+    std::int64_t granule = -1;
+    const auto flush = [&] {
+        if (lacing.empty()) return;
+        lastPage = out.size();
+        Bytes page{'O', 'g', 'g', 'S', 0, static_cast<unsigned char>((continued ? 1 : 0) | (sequence == 0 ? 2 : 0))};
+        page.resize(27, 0);
+        putLe(page, 6, static_cast<std::uint32_t>(granule), 4);
+        putLe(page, 10, static_cast<std::uint32_t>(static_cast<std::uint64_t>(granule) >> 32), 4);
+        putLe(page, 14, serial, 4);
+        putLe(page, 18, sequence++, 4);
+        page[26] = static_cast<unsigned char>(lacing.size());
+        out.insert(out.end(), page.begin(), page.end());
+        out.insert(out.end(), lacing.begin(), lacing.end());
+        out.insert(out.end(), body.begin(), body.end());
+        lacing.clear();
+        body.clear();
+        granule = -1;
+    };
+    for (const auto& group : groups) {
+        for (const OggPacket& packet : group) {
+            std::size_t at = 0;
+            for (;;) {
+                if (lacing.size() == 255) {
+                    flush();
+                    continued = at > 0;
+                }
+                const std::size_t segment = std::min<std::size_t>(255, packet.bytes.size() - at);
+                lacing.push_back(static_cast<unsigned char>(segment));
+                body.insert(body.end(), packet.bytes.begin() + static_cast<long>(at), packet.bytes.begin() + static_cast<long>(at + segment));
+                at += segment;
+                if (segment < 255) break;
+            }
+            continued = false;
+            granule = packet.granule;
+        }
+        flush();
+    }
+    if (!out.empty()) out[lastPage + 5] |= 4;
+    fixOggChecksums(out);
+    return out;
+}
+
+// A codebook written into a setup header: its entries' codewords make a
+// whole tree, and a lookup (type 1 or 2) lists values of one bit, all 0,
+// from `minimum` in steps of `delta` (numbers of Vorbis's own float format).
+struct VorbisCodebook {
+    long entries = 1;
+    long dimensions = 1;
+    int lookup = 0;
+    std::uint32_t minimum = 0, delta = 0;
+};
+
+// Vorbis's float format: a mantissa of 21 bits and an exponent biased by
+// 788; the largest exponent makes an infinity of a float.
+constexpr std::uint32_t vorbisInfinity = 0x7fe00001u, vorbisMinusInfinity = 0xffe00001u;
+
+// A stream written from its bits: one floor, one residue over the first
+// `residueEnd` samples of each half block (all of it when 0) whose values
+// come from a codebook of one entry, one mapping, one mode, blocks of one
+// size, and audio packets whose floors are all in use.
+struct VorbisStream {
+    int channels = 1;
+    std::uint32_t rate = 44100;
+    int blockExponent = 8;
+    int floorType = 1;
+    int floors = 1;
+    int partitionSize = 32;
+    // The values book's one value: 0, or with `nan` infinity times zero,
+    // which libvorbis's floor 0 turns into NaN in every sample.
+    bool nan = false;
+    std::vector<VorbisCodebook> extraBooks{};   // built by the decoder, used by nothing
+    std::uint32_t comments = 0;               // empty comments in the comment header
+    long audioPackets = 64;
+};
+
+inline int vorbisBitsOf(std::uint64_t v) {
+    int bits = 0;
+    for (; v; v >>= 1) ++bits;
+    return bits;
+}
+
+inline void putVorbisCodebook(VorbisBits& b, const VorbisCodebook& book) {
+    b.put(0x564342, 24).put(static_cast<std::uint64_t>(book.dimensions), 16).put(static_cast<std::uint64_t>(book.entries), 24).put(1, 1);
+    // By lengths in order: the shortest ones first, then the longest.
+    const int longest = std::max(1, vorbisBitsOf(static_cast<std::uint64_t>(book.entries - 1)));
+    const long shorter = book.entries == 1 ? 0 : (1L << longest) - book.entries;
+    b.put(static_cast<std::uint64_t>(shorter ? longest - 2 : longest - 1), 5);
+    if (shorter) b.put(static_cast<std::uint64_t>(shorter), vorbisBitsOf(static_cast<std::uint64_t>(book.entries)));
+    b.put(static_cast<std::uint64_t>(book.entries - shorter), vorbisBitsOf(static_cast<std::uint64_t>(book.entries - shorter)));
+    b.put(static_cast<std::uint64_t>(book.lookup), 4);
+    if (book.lookup == 0) return;
+    b.put(book.minimum, 32).put(book.delta, 32).put(0, 4).put(0, 1);
+    long values = 1;   // type 1: the largest r whose power `dimensions` is at most the entries
+    const auto fits = [&](long r) {
+        long power = 1;
+        for (long d = 0; d < book.dimensions && power <= book.entries; ++d) power *= r;
+        return power <= book.entries;
+    };
+    while (fits(values + 1)) ++values;
+    b.zeros(static_cast<std::uint64_t>(book.lookup == 1 ? values : book.entries * book.dimensions));
+}
+
+inline Bytes vorbisIdentification(const VorbisStream& s) {
+    VorbisBits b;
+    b.header(1).put(0, 32).put(static_cast<std::uint64_t>(s.channels), 8).put(s.rate, 32).zeros(96);
+    b.put(static_cast<std::uint64_t>(s.blockExponent), 4).put(static_cast<std::uint64_t>(s.blockExponent), 4).put(1, 1);
+    return b.bytes();
+}
+
+inline Bytes vorbisComments(std::uint32_t count) {
+    Bytes b(7 + 8 + 4 * std::size_t{count} + 1, 0);
+    std::memcpy(b.data(), "\x03vorbis", 7);
+    putLe(b, 11, count, 4);
+    b.back() = 1;
+    return b;
+}
+
+inline Bytes vorbisSetup(const VorbisStream& s) {
+    const int half = 1 << (s.blockExponent - 1);
+    VorbisBits b;
+    b.header(5).put(1 + s.extraBooks.size(), 8);
+    putVorbisCodebook(b, {});   // the residue's classes
+    putVorbisCodebook(b, {1, 1, 1, s.nan ? vorbisMinusInfinity : 0, s.nan ? vorbisInfinity : 0});   // its values
+    for (const VorbisCodebook& book : s.extraBooks) putVorbisCodebook(b, book);
+    b.put(0, 6).put(0, 16);   // one time domain
+    b.put(static_cast<std::uint64_t>(s.floors - 1), 6);
+    for (int f = 0; f < s.floors; ++f) {
+        b.put(static_cast<std::uint64_t>(s.floorType), 16);
+        if (s.floorType == 0) {
+            b.put(255, 8).put(s.rate & 0xffff, 16).put(256, 16).put(6, 6).put(60, 8).put(0, 4).put(1, 8);   // order, rate, Bark map, amplitude, one book
+        } else {
+            b.put(0, 5).put(0, 2).put(static_cast<std::uint64_t>(s.blockExponent - 1), 4);   // the curve's two ends only
+        }
+    }
+    b.put(0, 6).put(1, 16).put(0, 24).put(static_cast<std::uint64_t>(half), 24).put(static_cast<std::uint64_t>(s.partitionSize - 1), 24);
+    b.put(0, 6).put(0, 8).put(1, 3).put(0, 1).put(1, 8);   // one class, a first pass from the values book
+    b.put(0, 6).put(0, 16).put(0, 1).put(0, 1).put(0, 2).put(0, 8).put(0, 8).put(0, 8);   // one mapping
+    b.put(0, 6).put(0, 1).put(0, 16).put(0, 16).put(0, 8);                               // one mode
+    b.put(1, 1);
+    return b.bytes();
+}
+
+// An audio packet: every channel's floor in use, its residue read from the
+// values book (each codeword a bit).
+inline Bytes vorbisAudio(const VorbisStream& s) {
+    const int half = 1 << (s.blockExponent - 1);
+    VorbisBits b;
+    b.put(0, 1);
+    for (int c = 0; c < s.channels; ++c) {
+        if (s.floorType == 0)
+            b.put(63, 6).put(0, 1).zeros(255);   // an amplitude, its book, the coefficients
+        else
+            b.put(1, 1).put(100, 8).put(100, 8);   // in use; the curve's two ends
+    }
+    const long partitions = half / s.partitionSize;
+    b.zeros(static_cast<std::uint64_t>(partitions * s.channels * (1 + s.partitionSize)));
+    return b.bytes();
+}
+
+inline Bytes vorbisFile(const VorbisStream& s, std::uint32_t serial = 0x766f7262) {
+    std::vector<OggPacket> audio;
+    const std::int64_t half = std::int64_t{1} << (s.blockExponent - 1);
+    for (long p = 0; p < s.audioPackets; ++p) audio.push_back({vorbisAudio(s), p * half});
+    std::vector<std::vector<OggPacket>> groups{{{vorbisIdentification(s), 0}}, {{vorbisComments(s.comments), 0}, {vorbisSetup(s), 0}}};
+    if (!audio.empty()) groups.push_back(audio);
+    return oggStream(serial, groups);
+}
+
+// Files one after another: the parts of a chained stream.
+inline Bytes joined(const std::vector<Bytes>& parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 

@@ -178,6 +178,8 @@ void SdlSound::decodeAhead() {
         wakeups_.wait(seen, std::memory_order_acquire);
     }
     decoded_.notify_all();
+    // SDL keeps an error buffer for each thread that calls it; this one's goes with it.
+    SDL_TLSCleanup();
 }
 
 void SdlSound::run(const Job& job) {

@@ -89,7 +89,7 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
     } cases[] = {
         {"nothing.ogg", fixtures::wavHeader(1100u << 20, 44100, 2), 44 + (1100u << 20), false, "a file of"},   // 1.1 GiB of silence on disk
         {"rien.wav", fixtures::wavHeader(3000u << 20, 44100, 2), 0, false, "declares"},                         // 3 GiB declared, none there
-        {"epee.ogg", fixtures::chained(fixtures::readBytes(sounds / "epee.ogg"), 40), 0, false, "holds"},       // a short file that plays long
+        {"epee.ogg", fixtures::chained(fixtures::withVorbisRate(fixtures::readBytes(sounds / "epee.ogg"), 8000), 8), 0, false, "holds"},   // a short file that plays long
         {"tombe.ogg", fixtures::withDamagedCodebook(fixtures::readBytes(sounds / "cling.ogg")), 0, false, "damaged"},   // decoding on would crash
         // Two formats, the first read for the length, the second for the samples.
         {"decapite.ogg", fixtures::riffWave({format(1, 100, 8), format(8, 192000, 32), fixtures::riffChunk("data", Bytes(1217402, 0))}), 0, false, "declares 100 samples"},
