@@ -11,8 +11,10 @@
 #    live through the longest run: the attack is only ever held with up or
 #    down, never with a walk, so there is no flying neck chop (the one blow
 #    that beheads), and each player attacks in two of the list's 30 steps,
-#    each step too short for a second attack: at most 9 attacks each in the
-#    143 steps of 57 s, where 12 blows that land are a knock-out.
+#    each step shorter than any of those attacks (0.75 s or more), so one
+#    attack a step: the 143 steps of 57 s (the list four times and 23 steps,
+#    which hold one attack of each player) hold 9 attacks each, where 12
+#    blows that land are a knock-out.
 # Before measuring, the game's window must show the round: the band of stage
 # between the HUD and the fighters as the replay tool draws it headless for
 # the same keys. After the fight, a score must have moved: blows landed.
@@ -236,6 +238,7 @@ for run in $(seq "$runs"); do
     for scene in idle fight; do
         # Each run in a shell of its own, which a failure ends, its programs
         # stopped; its screen is kept as screen-SCENE-RUN.png.
+        rm -f "$work/screen.png"
         set +e
         (set -e; trap stop EXIT; measure "$scene" "$run")
         status=$?
