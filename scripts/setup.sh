@@ -14,7 +14,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libx11-dev
   libgif-dev libpng-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick matchbox-window-manager
+  xvfb xauth xdotool x11-apps x11-utils imagemagick matchbox-window-manager python3
 )
 missing=()
 for p in "${packages[@]}"; do
