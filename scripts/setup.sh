@@ -3,15 +3,18 @@
 # configures and builds it in ./build: everything, or only the targets named
 # (scripts/setup.sh korvell builds the game and its assets). Safe to run again:
 # it installs only what is missing and rebuilds only what changed.
+# Compiler warnings are errors here (KORVELL_WERROR=OFF in the environment
+# leaves them warnings, as scripts/play.sh and a plain cmake configure do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config
+  clang libclang-rt-dev llvm
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libx11-dev
   libgif-dev libpng-dev libvorbis-dev libogg-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick matchbox-window-manager
+  xvfb xauth xdotool x11-apps x11-utils imagemagick matchbox-window-manager python3
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +28,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELL_WERROR="${KORVELL_WERROR:-ON}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build -j"$(nproc)" "${targets[@]}"

@@ -7,7 +7,14 @@
 #  - fight: the same round with both players' keys held and changed every
 #    0.4 s, round a fixed list of walks, jumps, crouches, rolls, guards and
 #    attacks (player one I J K L and Space, player two the arrows and right
-#    Shift), so the fighters walk into each other and trade blows.
+#    Shift), so the fighters walk into each other and trade blows. Both must
+#    live through the longest run: the attack is only ever held with up or
+#    down, never with a walk, so there is no flying neck chop (the one blow
+#    that beheads), and each player attacks in two of the list's 30 steps,
+#    each step shorter than any of those attacks (0.75 s or more), so one
+#    attack a step: the 143 steps of 57 s (the list four times and 23 steps,
+#    which hold one attack of each player) hold 9 attacks each, where 12
+#    blows that land are a knock-out.
 # Before measuring, the game's window must show the round: the band of stage
 # between the HUD and the fighters as the replay tool draws it headless for
 # the same keys. After the fight, a score must have moved: blows landed.
@@ -24,7 +31,9 @@
 # /proc/PID/stat) is read, and at their end its resident memory (VmRSS) and
 # its peak resident memory (VmHWM, /proc/PID/status); the game's figures are
 # also given as multiples of the bare loop's. RUNS rounds of both scenes,
-# then the medians: the machine may be busy, so one run means little.
+# then the medians: the machine may be busy, so one run means little. A run
+# that fails is left out of the medians and the others go on; the tool then
+# ends with a failure, naming it.
 #
 # Usage: tools/measure_against_bare_loop.sh [GAME] [BARE_LOOP_SOURCE] [SECONDS] [RUNS]
 #   GAME              the game executable, with its KORVELL folder and
@@ -44,7 +53,7 @@ replay=$(dirname "$game")/korvell_replay
 [[ -x "$replay" ]] || { echo "no replay tool at $replay" >&2; exit 2; }
 
 work=$(mktemp -d)
-game_pid="" bare_pid="" held="" keep_work=""
+game_pid="" bare_pid="" held=""
 stop() {
     # shellcheck disable=SC2086
     if [[ -n "$held" ]]; then xdotool keyup $held 2>/dev/null || true; fi
@@ -52,11 +61,13 @@ stop() {
     [[ -n "$bare_pid" ]] && kill "$bare_pid" 2>/dev/null && wait "$bare_pid" 2>/dev/null || true
     game_pid="" bare_pid="" held=""
 }
-trap 'stop; [[ -n "$keep_work" ]] || rm -rf "$work"' EXIT
-# fail MESSAGE...: ends the measuring, keeping the pictures for a look.
+failed=()
+# The pictures are kept for a look when anything failed.
+trap 'stop; [[ -f "$work/failed" ]] || rm -rf "$work"' EXIT
+# fail MESSAGE...: ends the measuring, or the run being measured (below).
 fail() {
-    keep_work=1
     echo "$*" >&2
+    touch "$work/failed"
     exit 1
 }
 
@@ -133,21 +144,29 @@ scores_moved() {
 }
 
 # The fight's hands: player one's keys, then player two's, for one step each,
-# round and round. Player two faces left: Left walks it in.
+# round and round, each player's attack key written last. Player two faces
+# left: Left walks it in. Player one's attacks: the head butt (up and
+# forward) and the leg chop (down); player two's: the kick (down and forward)
+# and the neck chop (up).
 fight_steps=(
-    "l:Left" "l space:Left Shift_R" "i:Up" "i space:Down" "k:Down Shift_R" "k space:Left"
-    "k l:Up Right" "l:Up Right Shift_R" "k l space:Left" "i j:Down Left" "i j space:Up Shift_R"
-    "l:Up Left" "i l:Up Left Shift_R" "i l space:Down Left Shift_R" "l:Left" "k j:Down Right"
-    "k j space:Down Right Shift_R" "l:Left" "j:Right" "j space:Right Shift_R"
+    "l:Left" "l:Left" "l:Left" "i l space:" ":Left" "i:Up" "k:Down" "l:Left" ":Down Left Shift_R" "j:Right"
+    "k j:Down Right" "i j:Up Right" "i l:Up Left" "k l:Down Left" "j:Right" "l:Up" "k:Down Right" "i j:Left"
+    "k l:Up Left" "l:Left" "i:Down" "k j:Up Right" "j:Right" "l:Left" "l:Left" "k space:" ":Left"
+    ":Up Shift_R" "j:Right" "k j:Down Right"
 )
 step_seconds=0.4
-# hold KEYS: lets go of the keys held and holds these ("" for none).
+# hold KEYS: lets go of the keys held, last pressed first, and presses these
+# in order ("" for none), all in one call without a pause between the keys:
+# the game never reads a player's attack key without the direction keys it
+# was written with, nor a step's keys half pressed.
 hold() {
-    # shellcheck disable=SC2086
-    if [[ -n "$held" ]]; then xdotool keyup $held; fi
+    local released=() pressed=() calls=() key
+    for key in $held; do released=("$key" "${released[@]}"); done
+    read -r -a pressed <<<"$1"
+    if ((${#released[@]})); then calls+=(keyup --delay 0 "${released[@]}"); fi
+    if ((${#pressed[@]})); then calls+=(keydown --delay 0 "${pressed[@]}"); fi
+    if ((${#calls[@]})); then xdotool "${calls[@]}"; fi
     held=$1
-    # shellcheck disable=SC2086
-    if [[ -n "$held" ]]; then xdotool keydown $held; fi
 }
 # fight_for SECONDS: both players at the keys until the time is up.
 fight_for() {
@@ -216,12 +235,34 @@ measure() {
 printf '%-6s %3s %9s %9s %6s %9s %9s %9s %9s %6s %6s\n' scene run "game cpu%" "bare cpu%" "cpu x" \
     "game RSS" "game HWM" "bare RSS" "bare HWM" "RSS x" "HWM x"
 for run in $(seq "$runs"); do
-    for scene in idle fight; do measure "$scene" "$run"; done
+    for scene in idle fight; do
+        # Each run in a shell of its own, which a failure ends, its programs
+        # stopped; its screen is kept as screen-SCENE-RUN.png.
+        rm -f "$work/screen.png"
+        set +e
+        (set -e; trap stop EXIT; measure "$scene" "$run")
+        status=$?
+        set -e
+        if ((status != 0)); then
+            failed+=("$scene, run $run")
+            touch "$work/failed"
+            cp "$work/screen.png" "$work/screen-$scene-$run.png" 2>/dev/null || true
+        fi
+    done
 done
-echo "medians over $runs runs of $seconds s (memory in kB):"
+echo "medians of the runs of $seconds s that finished (memory in kB):"
 column() { awk -v c="$2" '{print $c}' "$work/$1" | median; }
 for scene in idle fight; do
-    printf '  %-6s game CPU %s%% (%sx the bare loop), RSS %s (%sx), peak %s (%sx); bare loop CPU %s%%, RSS %s, peak %s\n' \
-        "$scene" "$(column "$scene" 3)" "$(column "$scene" 5)" "$(column "$scene" 6)" "$(column "$scene" 10)" \
-        "$(column "$scene" 7)" "$(column "$scene" 11)" "$(column "$scene" 4)" "$(column "$scene" 8)" "$(column "$scene" 9)"
+    if [[ ! -s "$work/$scene" ]]; then
+        echo "  $scene: no run finished"
+        continue
+    fi
+    printf '  %-6s %s of %s runs: game CPU %s%% (%sx the bare loop), RSS %s (%sx), peak %s (%sx); bare loop CPU %s%%, RSS %s, peak %s\n' \
+        "$scene" "$(wc -l <"$work/$scene")" "$runs" "$(column "$scene" 3)" "$(column "$scene" 5)" "$(column "$scene" 6)" \
+        "$(column "$scene" 10)" "$(column "$scene" 7)" "$(column "$scene" 11)" "$(column "$scene" 4)" "$(column "$scene" 8)" \
+        "$(column "$scene" 9)"
 done
+if ((${#failed[@]})); then
+    echo "failed: $(printf '%s; ' "${failed[@]}" | sed 's/; $//') (pictures in $work)" >&2
+    exit 1
+fi

@@ -17,5 +17,9 @@ if [[ -n "${max_seconds:-}" ]] && ((seconds > max_seconds)); then
 fi
 
 if [[ -z "${KORVELL_MEASURE_UNDER_XVFB:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1280x720x24" env KORVELL_MEASURE_UNDER_XVFB=1 bash "$0" "$game" "$bare_source" "$seconds" "$runs"
+    # An X server that does not start over between the programs, as the
+    # end-to-end tests have it.
+    source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/waiting.bash"
+    on_xvfb 1280x720x24 env KORVELL_MEASURE_UNDER_XVFB=1 bash "$0" "$game" "$bare_source" "$seconds" "$runs"
+    exit
 fi

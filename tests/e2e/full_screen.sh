@@ -10,6 +10,7 @@
 # Without a window manager that is a 320x200 window at 1:1.
 # Usage: full_screen.sh <korvell> <korvell_replay>, from the build folder.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 game=$(realpath "$1")
 replay=$(realpath "$2")
@@ -21,7 +22,7 @@ if [[ -z "${KORVELL_E2E_SETUP:-}" ]]; then
     for setup in "1920x1080 none" "1280x1024 matchbox-window-manager" "1280x800 matchbox-window-manager -use_titlebar no"; do
         read -r screen wm <<<"$setup"
         echo "=== $screen, window manager: $wm"
-        xvfb-run -a -s "-screen 0 ${screen}x24" env KORVELL_E2E_SETUP="$setup" bash "$0" "$@"
+        on_xvfb "${screen}x24" env KORVELL_E2E_SETUP="$setup" bash "$0" "$@"
     done
     echo "PASS"
     exit 0
@@ -29,23 +30,19 @@ fi
 read -r screen wm <<<"$KORVELL_E2E_SETUP"
 screen_width=${screen%x*}
 screen_height=${screen#*x}
+context="$screen, $wm"
 
 work=$(mktemp -d)
+log=$work/game.log
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-title="GRULM VANTH KORVELL"
-pid="" wm_pid=""
+wm_pid=""
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL ($screen, $wm): $*" >&2
-    exit 1
-}
 
-source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 press() {
     xdotool keydown "$1"
     sleep 0.1
@@ -59,8 +56,11 @@ reference() {
     { printf '%s\n' "$@"; echo "shot $work/$name.png"; } >"$work/$name.replay"
     "$replay" "$work/$name.replay" >"$work/$name.log" 2>&1 || fail "replay of $name: $(cat "$work/$name.log")"
 }
+reference splash "boot"
 reference title "boot" "press space"
 reference menu "boot" "press space" "press space"
+reference options "boot" "press space" "press space" "press 3"
+reference display "boot" "press space" "press space" "press 3" "press 1"
 
 # fills PICTURE WIDTH HEIGHT REFERENCE: the picture (of a WIDTH x HEIGHT area)
 # shows the reference page at the largest whole scale, centred, and nothing
@@ -81,11 +81,6 @@ fills() {
 }
 note=""
 
-window=""
-find_window() {
-    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)
-    [[ -n "$window" ]]
-}
 window_size() { xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
 root_fills() {
     import -window root "$work/root.png" 2>/dev/null && fills "$work/root.png" "$screen_width" "$screen_height" "$work/$1.png"
@@ -96,29 +91,35 @@ window_fills() {
     import -window "$window" "$work/window.png" 2>/dev/null && fills "$work/window.png" ${size% *} ${size#* } "$work/$1.png"
 }
 
+# The window manager, once it has said on the root window that it runs.
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 if [[ "$wm" != none ]]; then
     $wm >/dev/null 2>&1 &  # unquoted: the command and its arguments
     wm_pid=$!
-    sleep 0.5
+    poll 5 wm_runs || fail "the window manager did not start"
 fi
-"$game" >"$work/game.log" 2>&1 &
+"$game" >"$log" 2>&1 &
 pid=$!
-poll 10 find_window || fail "no window titled \"$title\" appeared"
+poll 10 find_window || fail "the game's window did not appear"
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 
-# Splash and title, then the menu, windowed.
-sleep 0.5
-press space
-sleep 0.3
-press space
+# The splash, left with a key once it shows, then the title and the menu,
+# windowed. The splash ends by itself after four seconds, so the key may meet
+# the title instead, which it leaves for the menu.
+splash_or_title() { window_fills splash || window_fills title; }
+poll 8 splash_or_title || fail "neither the splash nor the title in the window: $note"
+if window_fills splash; then press space; fi
+title_or_menu() { window_fills title || window_fills menu; }
+poll 5 title_or_menu || fail "the windowed title: $note"
+if window_fills title; then press space; fi
 poll 5 window_fills menu || fail "the windowed menu: $note"
 echo "ok: windowed menu ($(window_size))"
 
 # Options, sound effects, full screen: the title picture over the whole screen.
 press 3
-sleep 0.3
+poll 5 window_fills options || fail "the windowed options: $note"
 press 1
-sleep 0.3
+poll 5 window_fills display || fail "the windowed display options: $note"
 press 1
 poll 5 root_fills title || fail "full screen: $note"
 echo "ok: full screen fills ${screen} at the largest whole scale"
@@ -127,9 +128,9 @@ poll 5 root_fills menu || fail "the menu in full screen: $note"
 
 # Options, sound effects, windowed mode: the menu in its window again.
 press 3
-sleep 0.3
+poll 5 root_fills options || fail "the options in full screen: $note"
 press 1
-sleep 0.3
+poll 5 root_fills display || fail "the display options in full screen: $note"
 press 2
 poll 5 window_fills menu || fail "back in windowed mode: $note"
 if [[ "$wm" == none ]]; then

@@ -7,23 +7,18 @@
 # Usage: lost_display.sh <korvell> [...], from the build folder.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 game=$(realpath "$1")
 work=$(mktemp -d)
+log=$work/log
 xvfb=""
-pid=""
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f "$work/log" ]] && sed 's/^/    /' "$work/log" >&2
-    exit 1
-}
 export SDL_AUDIODRIVER=dummy
-source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 # ends_with_one_line NAME SECONDS TEXT: the game (started as $pid) ends within
 # SECONDS with a non-zero status, having said exactly one line of its own,
@@ -32,22 +27,22 @@ ends_with_one_line() {
     local name=$1 seconds=$2 text=$3 status
     ended_badly "$name" "$seconds"
     local own
-    own=$(grep -c '^korvell: ' "$work/log" || true)
+    own=$(grep -c '^korvell: ' "$log" || true)
     ((own == 1)) || fail "$name: $own lines of its own instead of one"
-    grep -q "^korvell: .*$text" "$work/log" || fail "$name: no line saying '$text'"
-    echo "ok: $name (status $status): $(grep '^korvell: ' "$work/log")"
+    grep -q "^korvell: .*$text" "$log" || fail "$name: no line saying '$text'"
+    echo "ok: $name (status $status): $(grep '^korvell: ' "$log")"
 }
 
 # --- no display -------------------------------------------------------------------------
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" >"$work/log" 2>&1 &
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" >"$log" 2>&1 &
 pid=$!
 ends_with_one_line "no DISPLAY" 3 "cannot open a window: "
 
-env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:389 "$game" >"$work/log" 2>&1 &
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:389 "$game" >"$log" 2>&1 &
 pid=$!
 ends_with_one_line "unreachable DISPLAY" 3 "cannot open a window: "
 
-env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=:389 "$game" >"$work/log" 2>&1 &
+env -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 DISPLAY=:389 "$game" >"$log" 2>&1 &
 pid=$!
 ends_with_one_line "X asked for, none there" 3 "cannot open a window: "
 
@@ -70,15 +65,9 @@ start_on_xvfb() {
         sleep 0.1
     done
     xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on :$number takes no client"
-    SDL_VIDEODRIVER=x11 "$game" >"$work/log" 2>&1 &
+    SDL_VIDEODRIVER=x11 "$game" >"$log" 2>&1 &
     pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --name "^GRULM VANTH KORVELL\$" 2>/dev/null | head -n 1) || true
-        [[ -n "$window" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$window" ]] || fail "the window did not open"
+    poll 10 find_window || fail "the window did not open"
     sleep 0.5
 }
 

@@ -11,29 +11,23 @@
 # Usage: program_folder.sh <korvell> <korvell_replay>, from the build folder.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 game=$(realpath "$1")
 replay=$(realpath "$2")
 assets=$(dirname "$game")/KORVELL
 work=$(mktemp -d)
-pid=""
+log=$work/log
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -f "$work/log" ]] && sed 's/^/    /' "$work/log" >&2
-    exit 1
-}
 # Both asked for by name: no display and no sound card needed.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
-
 # The splash page, as the tool draws it from the build folder.
 printf '%s\n' "boot" "shot $work/splash.png" >"$work/splash.replay"
-"$replay" "$work/splash.replay" >"$work/log" 2>&1 || fail "reference splash"
+"$replay" "$work/splash.replay" >"$log" 2>&1 || fail "reference splash"
 
 # --- the folders ------------------------------------------------------------------------------
 # Built one 200-byte name at a time by relative steps, as no path over PATH_MAX
@@ -81,7 +75,7 @@ splash_shown() {
     done
     return 1
 }
-SDL_VIDEO_DUMMY_SAVE_FRAMES=1 near/korvell >"$work/log" 2>&1 &
+SDL_VIDEO_DUMMY_SAVE_FRAMES=1 near/korvell >"$log" 2>&1 &
 pid=$!
 poll 10 splash_shown || fail "near: the game never showed its splash"
 # SDL takes a terminate signal as the window closing: the game ends by itself.
@@ -90,13 +84,13 @@ status=0
 wait "$pid" || status=$?
 pid=""
 ((status == 0)) || fail "near: the game ended with status $status"
-! grep -q "cannot load" "$work/log" || fail "near: the game could not load a file"
+! grep -q "cannot load" "$log" || fail "near: the game could not load a file"
 rm -f SDL_window*.bmp
 echo "ok: the game started from another folder shows its own splash"
 
 printf '%s\n' "boot" "shot $work/near.png" >"$work/near.replay"
-near/korvell_replay "$work/near.replay" >"$work/log" 2>&1 || fail "near: the tool failed"
-! grep -q "cannot load" "$work/log" || fail "near: the tool could not load a file"
+near/korvell_replay "$work/near.replay" >"$log" 2>&1 || fail "near: the tool failed"
+! grep -q "cannot load" "$log" || fail "near: the tool could not load a file"
 [[ "$(compare -metric AE "$work/near.png" "$work/splash.png" null: 2>&1)" == 0 ]] || fail "near: the tool drew another splash"
 echo "ok: the tool started from another folder draws its own splash"
 
@@ -108,13 +102,13 @@ echo "ok: the tool started from another folder draws its own splash"
 ends_with_one_line() {
     local name=$1 status
     shift
-    "$@" >"$work/log" 2>&1 &
+    "$@" >"$log" 2>&1 &
     pid=$!
     ended_badly "$name" 5
     # The program's own lines: a sanitizer build adds a warning of its own
     # ("==PID==...") about the same long name.
     local own
-    own=$(grep -v '^==' "$work/log" || true)
+    own=$(grep -v '^==' "$log" || true)
     (($(grep -c . <<<"$own") == 1)) || fail "$name: $(grep -c . <<<"$own") lines instead of one"
     grep -q "^korvell[a-z_]*: cannot find the program's folder: " <<<"$own" || fail "$name: no line saying it cannot find its folder"
     ! ls SDL_window*.bmp >/dev/null 2>&1 || fail "$name: a frame was shown"

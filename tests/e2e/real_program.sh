@@ -17,9 +17,11 @@
 # WM_DELETE_WINDOW message (close_window.py). xdotool's windowclose would
 # destroy the window under the program instead, and windowkill kills it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 if [[ -z "${KORVELL_E2E_UNDER_XVFB:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 640x480x24" env KORVELL_E2E_UNDER_XVFB=1 bash "$0" "$@"
+    on_xvfb 640x480x24 env KORVELL_E2E_UNDER_XVFB=1 bash "$0" "$@"
+    exit
 fi
 
 game=$(realpath "$1")
@@ -36,24 +38,16 @@ export SDL_AUDIODRIVER=dummy
 # The window must open on the X server started above, whatever video driver
 # the calling environment asks for (headless set-ups often set "dummy").
 export SDL_VIDEODRIVER=x11
-title="GRULM VANTH KORVELL"
 # The interpreter itself, not a version manager's shim, which can take a second to start.
 python=$(python3 -c 'import sys; print(sys.executable)')
 
-pid=""
 cleanup() {
     if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
     [[ -n "${KORVELL_E2E_KEEP:-}" ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 step() { echo "--- $*"; }
-
-source "$(dirname "${BASH_SOURCE[0]}")/waiting.bash"
 
 # --- the headless pages to compare with ------------------------------------------------------
 
@@ -71,12 +65,6 @@ reference() {
 }
 
 # --- the window --------------------------------------------------------------------------------
-
-window=""
-find_window() {
-    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)
-    [[ -n "$window" ]]
-}
 
 # Keyboard focus to the game's window: there is no window manager to give it.
 focus_window() {
@@ -122,22 +110,14 @@ expect_page() {
 }
 
 # exits_within SECONDS: the game's process has ended within that time; its status in $status.
-status=""
-exits_within() {
-    local until=$(($(now) + $1 * 1000000))
-    while kill -0 "$pid" 2>/dev/null; do
-        (($(now) < until)) || return 1
-        sleep 0.01
-    done
-    status=0
-    wait "$pid" || status=$?
-    pid=""
-}
+exits_within() { poll "$1" program_ended; }
 
+# start_game NAME: the game started, its output in game-NAME.log, and its window found.
 start_game() {
-    "$game" >"$work/game-$1.log" 2>&1 &
+    log=$work/game-$1.log
+    "$game" >"$log" 2>&1 &
     pid=$!
-    poll 10 find_window || fail "no window titled \"$title\" appeared"
+    poll 10 find_window || fail "the game's window did not appear"
     focus_window
 }
 

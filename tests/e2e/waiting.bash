@@ -1,25 +1,68 @@
-# Sourced by the end-to-end tests: waiting for something the program does.
+# Sourced by the end-to-end tests: an X server for the program, waiting for
+# something the program does, and failing with what the program wrote.
+# A test sets `pid` to the program it started and `log` to the file its
+# output goes to, and may set `context` to the set-up it runs in.
+
+pid="" log="" context="" status=""
 
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
 
-# poll SECONDS COMMAND...: runs the command until it succeeds; fails after SECONDS.
+# on_xvfb SCREEN COMMAND...: runs the command on an X server of its own, of
+# one screen of SCREEN (WIDTHxHEIGHTxDEPTH). -noreset: by default the server
+# starts itself over whenever its last client leaves (the previous program, an
+# xdotool call) and refuses connections while it does, and a program that
+# starts then cannot open its window.
+on_xvfb() {
+    local screen=$1
+    shift
+    xvfb-run -a -s "-noreset -screen 0 $screen" "$@"
+}
+
+# fail MESSAGE...: ends the test, saying why, followed by what the program
+# wrote.
+fail() {
+    echo "FAIL${context:+ ($context)}: $*" >&2
+    if [[ -n "$log" && -s "$log" ]]; then
+        echo "what the program wrote ($(basename "$log")):" >&2
+        sed 's/^/    /' "$log" >&2
+    fi
+    exit 1
+}
+
+# program_ended: the program $pid has ended; its exit status is in `status`.
+program_ended() {
+    [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null || return 1
+    status=0
+    wait "$pid" || status=$?
+    pid=""
+}
+
+# poll SECONDS COMMAND...: runs the command until it succeeds; fails after
+# SECONDS, or at once, saying so, when the program $pid has ended.
 poll() {
     local until=$(($(now) + $1 * 1000000))
     shift
     until "$@"; do
+        if program_ended; then
+            echo "the program has ended, with status $status" >&2
+            return 1
+        fi
         (($(now) < until)) || return 1
         sleep 0.05
     done
 }
 
-# ended_badly NAME SECONDS: waits for the program $pid to end and sets
-# `status` to its exit status; fails NAME (through the script's `fail`) when
-# it runs longer than SECONDS or ends with status 0.
+# find_window: the program's window, found by its title, into `window`.
+window=""
+find_window() {
+    window=$(xdotool search --name "^GRULM VANTH KORVELL\$" 2>/dev/null | head -n 1)
+    [[ -n "$window" ]]
+}
+
+# ended_badly NAME SECONDS: waits for the program $pid to end, its exit status
+# in `status`; fails NAME when it runs longer than SECONDS or ends with status 0.
 ended_badly() {
     local name=$1 seconds=$2
-    poll "$seconds" eval '! kill -0 "$pid" 2>/dev/null' || fail "$name: still running after $seconds s"
-    status=0
-    wait "$pid" || status=$?
-    pid=""
+    poll "$seconds" program_ended || fail "$name: still running after $seconds s"
     ((status != 0)) || fail "$name: ended with status 0"
 }

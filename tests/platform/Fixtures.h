@@ -46,14 +46,21 @@ inline void writeBytes(const std::string& file, const Bytes& bytes) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// One PNG chunk: its length, its type, its data and its checksum.
+// A 32-bit value appended most significant byte first.
+inline void appendBe32(Bytes& b, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// One PNG chunk: its length, its type, its data and its checksum, appended
+// to room set aside for them all (GCC 12 at -O3 reads the type's copy into a
+// vector that grew by single bytes as a write past its end).
 inline Bytes pngChunk(const std::string& type, const Bytes& data) {
-    Bytes out(8);
-    for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<unsigned char>(data.size() >> (24 - 8 * i));
-    std::copy(type.begin(), type.end(), out.begin() + 4);
+    Bytes out;
+    out.reserve(12 + data.size());
+    appendBe32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
-    const auto crc = static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4)));
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(crc >> (24 - 8 * i)));
+    appendBe32(out, static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(out.size() - 4))));
     return out;
 }
 

@@ -197,7 +197,7 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         {"1.1 GiB WAV on disk", [&] { return declaredHuge; }, 44 + (1100u << 20), SoundUse::decodedWhole, "a file of 1153433644 bytes, more than the 4194304"},
         {"1.1 GiB WAV declared", [&] { return declaredHuge; }, 0, SoundUse::decodedWhole, "declares 13078 seconds or more of sound"},
         {"WAV of 1 Hz", [] { return wav({plainFormat(1, 1), data(300)}); }, 0, SoundUse::streamed, "declares 1 samples a second; a sound may have 8000 to 192000"},
-        {"effect of 8 channels at 192 kHz for 0.7 s", [] { return wav({plainFormat(8, 192000), data(0.7 * 192000 * 16)}); }, 0, SoundUse::decodedWhole, "declares 1075200 samples or more, more than the 960000 (10 seconds of 48 kHz stereo) an effect may hold"},
+        {"effect of 8 channels at 192 kHz for 0.7 s", [] { return wav({plainFormat(8, 192000), data(192000 * 16 * 7 / 10)}); }, 0, SoundUse::decodedWhole, "declares 1075200 samples or more, more than the 960000 (10 seconds of 48 kHz stereo) an effect may hold"},
         {"effect of 8.8 s at 192 kHz", [&] { return fixtures::withVorbisRate(theme, 192000); }, 0, SoundUse::decodedWhole, "samples or more, more than the 960000"},
         {"long effect", [&] { return theme; }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
         {"more parts than a real file has", [&] { return fixtures::chained(epee, maxChainedParts + 1); }, 0, SoundUse::decodedWhole, "a chain of more than 8 parts"},

@@ -150,8 +150,9 @@ inline Bytes chained(const Bytes& ogg, int times) {
 // One Ogg page holding one whole packet (of under 64 KiB) of the stream
 // `serial`; its checksum is left for fixOggChecksums.
 inline Bytes oggPage(std::uint32_t serial, std::uint32_t sequence, const Bytes& packet, bool first) {
-    Bytes b{'O', 'g', 'g', 'S', 0, static_cast<unsigned char>(first ? 2 : 0)};
-    b.resize(26, 0);
+    Bytes b(26, 0);   // made whole: GCC 12 at -O3 reads a shorter one's resize as a copy past its end
+    std::copy_n("OggS", 4, b.begin());
+    b[5] = first ? 2 : 0;   // the stream's first page
     putLe(b, 14, serial, 4);
     putLe(b, 18, sequence, 4);
     std::size_t left = packet.size();
