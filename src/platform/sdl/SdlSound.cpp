@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace korvell {
 namespace {
@@ -155,23 +156,18 @@ void SdlSound::decodeAhead() {
     for (;;) {
         const std::uint32_t seen = wakeups_.load(std::memory_order_acquire);
         fillThemeRing();
-        Job job;
+        std::optional<Job> job;
         {
             std::lock_guard lock(lock_);
             if (quitting_) break;
-            working_ = !jobs_.empty();
-            if (working_) {
+            if (!jobs_.empty()) {
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
+            working_ = job.has_value();
         }
-        if (job.theme || !job.effect.empty()) {
-            run(job);
-            {
-                std::lock_guard lock(lock_);
-                working_ = false;
-            }
-            decoded_.notify_all();
+        if (job) {
+            run(*job);
             continue;
         }
         decoded_.notify_all();
@@ -185,11 +181,16 @@ void SdlSound::decodeAhead() {
 void SdlSound::run(const Job& job) {
     if (job.theme) {
         checkTheme(*job.theme);
-        return;
+    } else {
+        const int number = decodeEffect(job.effect);
+        std::lock_guard lock(lock_);
+        effects_[job.effect] = number;
     }
-    const int number = decodeEffect(job.effect);
-    std::lock_guard lock(lock_);
-    effects_[job.effect] = number;
+    {
+        std::lock_guard lock(lock_);
+        working_ = false;
+    }
+    decoded_.notify_all();
 }
 
 // The file read by the reader that will decode it; nothing, and one line
