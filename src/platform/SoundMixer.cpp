@@ -135,18 +135,21 @@ void SoundMixer::mixEffects(std::int32_t* sum, int frames) {
     for (Voice& voice : fading_) mixVoice(voice, sum, frames);
 }
 
+void SoundMixer::add(std::int32_t* sum, const std::int16_t* from, int frames, int fadeLeft) const {
+    for (int f = 0; f < frames; ++f) {
+        for (int c = 0; c < channels_; ++c) {
+            const std::int16_t sample = from[f * channels_ + c];
+            sum[f * channels_ + c] += fadeLeft > 0 ? faded(sample, fadeLeft - f, fadeFrames_) : sample;
+        }
+    }
+}
+
 void SoundMixer::mixVoice(Voice& voice, std::int32_t* sum, int frames) {
     if (!voice.effect) return;
     const std::size_t left = voice.effect->frames - voice.at;
     int n = static_cast<int>(std::min<std::size_t>(left, static_cast<std::size_t>(frames)));
     if (voice.fadeLeft > 0) n = std::min(n, voice.fadeLeft);
-    const std::int16_t* from = voice.effect->samples + voice.at * static_cast<std::size_t>(channels_);
-    for (int f = 0; f < n; ++f) {
-        for (int c = 0; c < channels_; ++c) {
-            const std::int16_t sample = from[f * channels_ + c];
-            sum[f * channels_ + c] += voice.fadeLeft > 0 ? faded(sample, voice.fadeLeft - f, fadeFrames_) : sample;
-        }
-    }
+    add(sum, voice.effect->samples + voice.at * static_cast<std::size_t>(channels_), n, voice.fadeLeft);
     voice.at += static_cast<std::size_t>(n);
     bool fadedOut = false;
     if (voice.fadeLeft > 0) {
@@ -185,14 +188,8 @@ int SoundMixer::copyTheme(std::int32_t* sum, int frames, bool& tookBlock) {
         const ThemeRing::Block* block = ring_.next();
         if (!block || block->loop != themeLoop_) break;
         const int n = std::min(frames - copied, block->frames - static_cast<int>(blockAt_));
-        const std::int16_t* from = block->samples.data() + blockAt_ * static_cast<std::size_t>(channels_);
-        std::int32_t* into = sum + static_cast<std::ptrdiff_t>(copied) * channels_;
-        for (int f = 0; f < n; ++f) {
-            for (int c = 0; c < channels_; ++c) {
-                const std::int16_t sample = from[f * channels_ + c];
-                into[f * channels_ + c] += themeFadeLeft_ > 0 ? faded(sample, themeFadeLeft_ - copied - f, fadeFrames_) : sample;
-            }
-        }
+        add(sum + static_cast<std::ptrdiff_t>(copied) * channels_, block->samples.data() + blockAt_ * static_cast<std::size_t>(channels_), n,
+            themeFadeLeft_ > 0 ? themeFadeLeft_ - copied : 0);
         copied += n;
         blockAt_ += static_cast<std::size_t>(n);
         if (static_cast<int>(blockAt_) >= block->frames) {

@@ -96,9 +96,6 @@ public:
     // so that the decoding thread may be woken to fill it again.
     bool mix(std::int16_t* out, int frames);
 
-    int channels() const { return channels_; }
-    int fadeFrames() const { return fadeFrames_; }
-
 private:
     // An effect sounding, from `at` on; fading out while `fadeLeft` > 0.
     struct Voice {
@@ -108,6 +105,9 @@ private:
     };
     static constexpr int fadingVoices = 4;
 
+    // Adds `frames` frames of `from` into `sum`: at full gain, or, with
+    // `fadeLeft` frames of a fade to go, at the fade's gain falling a frame at a time.
+    void add(std::int32_t* sum, const std::int16_t* from, int frames, int fadeLeft) const;
     void takeRequests();
     void startFade(Voice& voice);
     void mixEffects(std::int32_t* sum, int frames);

@@ -216,31 +216,30 @@ int SdlSound::decodeEffect(const std::string& path) {
     std::unique_ptr<SoundReader> sound = reader(path, SoundUse::decodedWhole);
     SDL_AudioStream* convert = sound ? converter(*sound, path) : nullptr;
     if (!convert) return effectRefused;
-    auto effect = std::make_unique<Effect>();
+    std::vector<std::int16_t> samples;
     long frames = 0;
     bool converted = true;
     do {
         frames = sound->read(scratch_.data(), framesFitting(scratch_, *sound));
         converted = frames > 0 ? SDL_AudioStreamPut(convert, scratch_.data(), bytesOf(frames, sound->channels())) == 0
                                : frames < 0 || SDL_AudioStreamFlush(convert) == 0;
-        const std::size_t at = effect->samples.size();
-        effect->samples.resize(at + static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(convert))) / 2);
-        SDL_AudioStreamGet(convert, effect->samples.data() + at, static_cast<int>(effect->samples.size() - at) * 2);
+        const std::size_t at = samples.size();
+        samples.resize(at + static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(convert))) / 2);
+        SDL_AudioStreamGet(convert, samples.data() + at, static_cast<int>(samples.size() - at) * 2);
     } while (frames > 0 && converted);
     SDL_FreeAudioStream(convert);
     if (frames < 0 || !converted) {
         warnings_.cannotLoad(path, frames < 0 ? sound->why() : SDL_GetError());
         return effectRefused;
     }
-    effect->decoded = DecodedSamples{effect->samples.data(), effect->samples.size() / static_cast<std::size_t>(channels_)};
-    effect->number = mixer_->keepEffect(effect->decoded);
-    if (effect->number < 0) {
+    // The vector's buffer stays where it is when the vector is moved into kept_.
+    const int number = mixer_->keepEffect(DecodedSamples{samples.data(), samples.size() / static_cast<std::size_t>(channels_)});
+    if (number < 0) {
         warnings_.cannotLoad(path, "more different effects than the mixer keeps");
         return effectRefused;
     }
-    std::lock_guard lock(lock_);
-    kept_.push_back(std::move(effect));
-    return kept_.back()->number;
+    kept_.push_back(std::move(samples));
+    return number;
 }
 
 // The theme read through once, so that whatever lies deep in it is refused

@@ -55,12 +55,6 @@ public:
     void waitForDecoding();
 
 private:
-    // An effect's samples in the mixer's format, and its number there.
-    struct Effect {
-        std::vector<std::int16_t> samples;
-        DecodedSamples decoded;
-        int number = -1;
-    };
     // A theme: its reader and the conversion of what it reads to the
     // mixer's format, both the decoding thread's alone once checked.
     struct Theme {
@@ -117,10 +111,10 @@ private:
     bool working_ = false;
     bool quitting_ = false;
     std::map<std::string, int, std::less<>> effects_;   // path -> the mixer's number, effectPending or effectRefused
-    std::vector<std::unique_ptr<Effect>> kept_;
     ThemeWanted wanted_;
 
     // The decoding thread's own, and how it is woken.
+    std::vector<std::vector<std::int16_t>> kept_;   // every effect's samples in the mixer's format, for the mixer
     ThemeWanted filling_;
     bool rewindDue_ = false;
     std::vector<std::int16_t> scratch_;
