@@ -37,10 +37,6 @@ void put16(Bytes& b, int v) {
     b.push_back(static_cast<unsigned char>(v >> 8));
 }
 
-void put32be(Bytes& b, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<unsigned char>(v >> shift));
-}
-
 // A GIF whose logical screen and first frame declare the given sizes, with a
 // two-colour table and a one-pixel raster: 35 bytes.
 Bytes gifDeclaring(int screenW, int screenH, int frameW, int frameH) {
@@ -67,8 +63,8 @@ void putChunk(Bytes& b, const char* type, const Bytes& data) {
 Bytes pngDeclaring(std::uint32_t width, std::uint32_t height) {
     Bytes b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes header;
-    put32be(header, width);
-    put32be(header, height);
+    fixtures::appendBe32(header, width);
+    fixtures::appendBe32(header, height);
     header.insert(header.end(), {8, 6, 0, 0, 0});
     putChunk(b, "IHDR", header);
     Bytes pixels(16);
@@ -131,7 +127,7 @@ Bytes pngOfEmptyBlocks(std::uint32_t height, std::size_t emptyBlocks, std::size_
     data.insert(data.end(), {1, static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                              static_cast<unsigned char>(~length), static_cast<unsigned char>(~length >> 8)});
     data.insert(data.end(), rows.begin(), rows.end());
-    put32be(data, static_cast<std::uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size()))));
+    fixtures::appendBe32(data, static_cast<std::uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size()))));
     putChunk(b, "IDAT", data);
     putChunk(b, "IEND", {});
     return b;
@@ -256,7 +252,7 @@ TEST(PictureFile, AShortReadSaysWhy) {
     comment.insert(comment.end(), {0x21, 0xfe, 200, 'c', 'c'});
     fixtures::writeBytes(folder.file("cut-in-a-comment.gif"), comment);
     Bytes runsOn = cut(pngDeclaring(1, 1), 33);
-    put32be(runsOn, 0x7ffffff0);
+    fixtures::appendBe32(runsOn, 0x7ffffff0);
     runsOn.insert(runsOn.end(), {'p', 'r', 'V', 't'});
     fixtures::writeBytes(folder.file("runs-on.png"), runsOn);
     std::filesystem::resize_file(folder.file("runs-on.png"), maxPictureFileBytes);
