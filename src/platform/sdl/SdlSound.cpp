@@ -24,6 +24,16 @@ long framesFitting(const std::vector<std::int16_t>& block, const SoundReader& so
 
 int bytesOf(long frames, int channels) { return static_cast<int>(frames) * channels * 2; }
 
+// SDL chooses its sample converters the first time one is made, from the
+// CPU's features, which it works out the first time anything asks for them;
+// neither under a lock. A converter made while another thread is still
+// working out the features can find none ("No conversion from source format
+// to float available"). One made here, before the decoding thread starts and
+// before the game's threads do, settles both for good.
+void settleSdlConverters() {
+    if (SDL_AudioStream* first = SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100)) SDL_FreeAudioStream(first);
+}
+
 }  // namespace
 
 SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::move(assetRoot)), warnings_(warnings) {
@@ -39,6 +49,7 @@ SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::
     Mix_QuerySpec(&frequency_, &format, &channels_);
     mixer_ = std::make_unique<SoundMixer>(channels_, std::max(1, frequency_ * fadeMs / 1000));
     scratch_.resize(scratchSamples);
+    settleSdlConverters();
     decoder_ = std::thread([this] { decodeAhead(); });
     Mix_HookMusic(
         [](void* self, Uint8* stream, int bytes) {

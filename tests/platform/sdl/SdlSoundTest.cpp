@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Fixtures.h"
@@ -330,6 +332,39 @@ TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("korvell:"), std::string::npos) << said;
+}
+
+// The decoding thread makes a converter for every sound it decodes, while
+// the game's threads load pictures and draw. SDL works out the CPU's
+// features, and its converters from them, the first time each is asked for,
+// with no lock: once the sound is up, a converter made on one thread while
+// another asks about the CPU for the first time is always there. (ctest runs
+// each test in a process of its own, where nothing has asked before.)
+TEST(SdlSound, ConvertersAreThereOnEveryThreadOnceTheSoundIsUp) {
+    if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Warnings warnings;
+    SdlSound sound(KORVELL_ASSET_ROOT, warnings);
+    std::atomic<int> started = 0;
+    const auto together = [&started] {
+        started.fetch_add(1);
+        while (started.load() < 2) {
+        }
+    };
+    std::string refused;
+    std::thread converting([&] {
+        together();
+        SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_S16SYS, 1, 22050, AUDIO_S16SYS, 2, 44100);
+        if (!converter) refused = SDL_GetError();
+        SDL_FreeAudioStream(converter);
+        SDL_TLSCleanup();
+    });
+    std::thread asking([&] {
+        together();
+        [[maybe_unused]] const std::size_t alignment = SDL_SIMDGetAlignment();
+    });
+    converting.join();
+    asking.join();
+    EXPECT_EQ(refused, "");
 }
 
 }  // namespace
