@@ -80,6 +80,8 @@ constexpr std::uint64_t tableBytes = 4 << 10;   // a floor, residue or mapping's
 constexpr std::uint64_t allocationBytes = 32;    // what one small allocation costs beside its bytes
 }  // namespace memory
 
+constexpr const char* endsEarly = "damaged or cut short: a Vorbis setup header that ends early";
+
 // Reads a setup header, keeping the codebooks' sizes for the floors and
 // residues that name them, and counting what it costs as it goes.
 class SetupReader {
@@ -92,12 +94,10 @@ public:
         cost_.minSamplesPerPartition = 1 << 24;
         cost_.decoderBytes = memory::fixedBytes;
         if (!codebooks() || !timeDomains() || !floors() || !residues() || !mappings() || !modes()) return why_;
-        if (bits_.read(1) != 1 || bits_.cutShort()) return "damaged or cut short: a Vorbis setup header that ends early";
+        if (bits_.read(1) != 1 || bits_.cutShort()) return endsEarly;
         for (int size : format_.blockSizes) cost_.decoderBytes += std::uint64_t{8} * static_cast<std::uint64_t>(size);
         cost_.decoderBytes += std::uint64_t{12} * static_cast<std::uint64_t>(format_.channels) * static_cast<std::uint64_t>(format_.blockSizes[1]);
-        if (cost_.decoderBytes > vorbis_bounds::maxDecoderBytes)
-            return "a Vorbis decoder of about " + std::to_string(cost_.decoderBytes) + " bytes, more than the " +
-                   std::to_string(vorbis_bounds::maxDecoderBytes) + " a sound may need";
+        if (!within(cost_.decoderBytes, vorbis_bounds::maxDecoderBytes, "a Vorbis decoder of about ", " bytes", "a sound may need")) return why_;
         return "";
     }
 
@@ -112,11 +112,15 @@ private:
         return false;
     }
     // True while the header has not run out; false, refusing it, once it has.
-    bool intact() { return !bits_.cutShort() || refuse("damaged or cut short: a Vorbis setup header that ends early"); }
+    bool intact() { return !bits_.cutShort() || refuse(endsEarly); }
+    // True when `value` is within `bound`; refuses it otherwise, saying
+    // "<what><value><unit>, more than the <bound> <allowed>".
+    bool within(std::uint64_t value, std::uint64_t bound, const std::string& what, const std::string& unit, const char* allowed) {
+        return value <= bound || refuse(what + std::to_string(value) + unit + ", more than the " + std::to_string(bound) + " " + allowed);
+    }
     bool count(int& into, int bound, const char* what) {
         into = static_cast<int>(bits_.read(6)) + 1;
-        return into <= bound ||
-               refuse(std::to_string(into) + " Vorbis " + what + ", more than the " + std::to_string(bound) + " a stream may have");
+        return within(static_cast<std::uint64_t>(into), static_cast<std::uint64_t>(bound), "", std::string(" Vorbis ") + what, "a stream may have");
     }
 
     bool codebooks() {
@@ -132,17 +136,13 @@ private:
         book.dimensions = bits_.read(16);
         book.entries = bits_.read(24);
         if (!intact()) return false;
-        if (book.entries > vorbis_bounds::maxEntries)
-            return refuse("a Vorbis codebook of " + std::to_string(book.entries) + " entries, more than the " + std::to_string(vorbis_bounds::maxEntries) +
-                          " a codebook may have");
-        if (book.dimensions > vorbis_bounds::maxDimensions)
-            return refuse("a Vorbis codebook of " + std::to_string(book.dimensions) + " dimensions, more than the " +
-                          std::to_string(vorbis_bounds::maxDimensions) + " a codebook may have");
+        if (!within(static_cast<std::uint64_t>(book.entries), vorbis_bounds::maxEntries, "a Vorbis codebook of ", " entries", "a codebook may have") ||
+            !within(static_cast<std::uint64_t>(book.dimensions), vorbis_bounds::maxDimensions, "a Vorbis codebook of ", " dimensions", "a codebook may have"))
+            return false;
         const long used = codewordLengths(book.entries);
-        if (used < 0) return false;
-        if (used > vorbis_bounds::maxUsedEntries)
-            return refuse("a Vorbis codebook of " + std::to_string(used) + " codewords, more than the " + std::to_string(vorbis_bounds::maxUsedEntries) +
-                          " a codebook may have: building it takes 12 bytes of stack a codeword");
+        if (used < 0 || !within(static_cast<std::uint64_t>(used), vorbis_bounds::maxUsedEntries, "a Vorbis codebook of ", " codewords",
+                                "a codebook may have: building it takes 12 bytes of stack a codeword"))
+            return false;
 
         std::uint64_t lookupValues = 0;
         const std::uint32_t lookup = bits_.read(4);
@@ -152,9 +152,7 @@ private:
             const int valueBits = static_cast<int>(bits_.read(4)) + 1;
             bits_.skip(1);   // whether the values add up along a vector
             lookupValues = static_cast<std::uint64_t>(lookup == 1 ? lookup1Values(book.entries, book.dimensions) : book.entries * book.dimensions);
-            if (lookupValues > vorbis_bounds::maxLookupValues)
-                return refuse("a Vorbis codebook listing " + std::to_string(lookupValues) + " values, more than the " +
-                              std::to_string(vorbis_bounds::maxLookupValues) + " a codebook may list");
+            if (!within(lookupValues, vorbis_bounds::maxLookupValues, "a Vorbis codebook listing ", " values", "a codebook may list")) return false;
             // The decoder keeps a vector for every codeword.
             const auto values = static_cast<std::uint64_t>(used * book.dimensions);
             if (values > static_cast<std::uint64_t>(vorbis_bounds::maxBookValues))
@@ -291,9 +289,9 @@ private:
             for (long d = 0; d < book.dimensions && combinations <= book.entries; ++d) combinations *= classifications;
             if (book.dimensions == 0 || combinations > book.entries)
                 return refuse("damaged: a Vorbis residue whose classes do not fit its class codebook");
-            if (combinations > vorbis_bounds::maxPartitionValues)
-                return refuse("a Vorbis residue of " + std::to_string(combinations) + " combinations of classes, more than the " +
-                              std::to_string(vorbis_bounds::maxPartitionValues) + " a residue may have");
+            if (!within(static_cast<std::uint64_t>(combinations), vorbis_bounds::maxPartitionValues, "a Vorbis residue of ", " combinations of classes",
+                        "a residue may have"))
+                return false;
             cost_.maxClassifications = std::max(cost_.maxClassifications, classifications);
             cost_.maxPartitionValues = std::max(cost_.maxPartitionValues, combinations);
             cost_.maxStages = std::max(cost_.maxStages, stages);
@@ -316,9 +314,9 @@ private:
             if (submaps > 1) bits_.skip(4 * static_cast<std::uint64_t>(format_.channels));
             bits_.skip(24 * static_cast<std::uint64_t>(submaps));   // a time, floor and residue for each
             if (!intact()) return false;
-            if (couplingSteps > vorbis_bounds::maxCouplingSteps)
-                return refuse("a Vorbis mapping of " + std::to_string(couplingSteps) + " coupling steps, more than the " +
-                              std::to_string(vorbis_bounds::maxCouplingSteps) + " a mapping may have");
+            if (!within(static_cast<std::uint64_t>(couplingSteps), vorbis_bounds::maxCouplingSteps, "a Vorbis mapping of ", " coupling steps",
+                        "a mapping may have"))
+                return false;
             cost_.maxSubmaps = std::max(cost_.maxSubmaps, submaps);
             cost_.maxCouplingSteps = std::max(cost_.maxCouplingSteps, couplingSteps);
             cost_.decoderBytes += memory::tableBytes;
