@@ -258,7 +258,7 @@ int SdlSound::decodeEffect(const std::string& path) {
 void SdlSound::checkTheme(Theme& theme) {
     theme.reader = reader(theme.path, SoundUse::streamed);
     theme.converter = theme.reader ? converter(*theme.reader, theme.path) : nullptr;
-    theme.check = theme.converter ? Theme::Check::playable : Theme::Check::refused;
+    theme.playable = theme.converter != nullptr;
 }
 
 // Keeps the ring full of the loop the mixer asks for, from its start, and
@@ -274,7 +274,7 @@ void SdlSound::fillThemeRing() {
         rewindDue_ = true;
     }
     Theme* theme = filling_.theme;
-    if (loop == 0 || !theme || theme->check != Theme::Check::playable) return;
+    if (loop == 0 || !theme || !theme->playable) return;
     if (rewindDue_) {
         SDL_AudioStreamClear(theme->converter);
         rewindDue_ = false;
@@ -291,7 +291,7 @@ void SdlSound::fillThemeRing() {
 
 void SdlSound::refuseTheme(Theme& theme) {
     warnings_.cannotLoad(theme.path, theme.reader->why());
-    theme.check = Theme::Check::refused;
+    theme.playable = false;
 }
 
 // Up to `frames` of the theme in the mixer's format; -1 once its reader

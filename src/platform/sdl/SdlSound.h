@@ -55,12 +55,12 @@ public:
     void waitForDecoding();
 
 private:
-    // A theme: its reader and the conversion of what it reads to the
-    // mixer's format, both the decoding thread's alone once checked.
+    // A theme: its path, from the game thread when it is opened; the rest
+    // (its reader, the conversion of what it reads to the mixer's format,
+    // and whether it plays) the decoding thread's alone.
     struct Theme {
-        enum class Check { pending, playable, refused };
         std::string path;
-        std::atomic<Check> check{Check::pending};
+        bool playable = false;   // checked and not refused since
         std::unique_ptr<SoundReader> reader;
         SDL_AudioStream* converter = nullptr;
     };
