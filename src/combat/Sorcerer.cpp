@@ -14,7 +14,6 @@ namespace korvell {
 
 namespace {
 
-
 // ---- the fireball test ----------------------------------------------------------
 
 constexpr int safeUpToColumn = 6;  // the fireball never reaches A this far left

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <string_view>
 
 #include "game/Game.h"
@@ -17,7 +16,7 @@ constexpr const char* headButt = "KORVELL/sound/coupdetete.ogg";
 constexpr const char* kickByA = "KORVELL/sound/rien.wav";
 constexpr const char* kickByB = "KORVELL/sound/rien.ogg";
 constexpr const char* nothing = "KORVELL/sound/nothing.ogg";   // cuts off the effect playing
-constexpr std::array<std::string_view, 9> effects{swing, clash, thud, decapitation, fall, headButt, kickByA, kickByB, nothing};
+constexpr std::string_view effects[] = {swing, clash, thud, decapitation, fall, headButt, kickByA, kickByB, nothing};
 }  // namespace sound
 
 // The theme is one sound, opened (with "sync") the first time anything needs
