@@ -147,16 +147,13 @@ void SoundMixer::add(std::int32_t* sum, const std::int16_t* from, int frames, in
 void SoundMixer::mixVoice(Voice& voice, std::int32_t* sum, int frames) {
     if (!voice.effect) return;
     const std::size_t left = voice.effect->frames - voice.at;
+    const bool fading = voice.fadeLeft > 0;
     int n = static_cast<int>(std::min<std::size_t>(left, static_cast<std::size_t>(frames)));
-    if (voice.fadeLeft > 0) n = std::min(n, voice.fadeLeft);
+    if (fading) n = std::min(n, voice.fadeLeft);
     add(sum, voice.effect->samples + voice.at * static_cast<std::size_t>(channels_), n, voice.fadeLeft);
     voice.at += static_cast<std::size_t>(n);
-    bool fadedOut = false;
-    if (voice.fadeLeft > 0) {
-        voice.fadeLeft -= n;
-        fadedOut = voice.fadeLeft == 0;
-    }
-    if (fadedOut || voice.at >= voice.effect->frames) voice = Voice{};
+    if (fading) voice.fadeLeft -= n;
+    if ((fading && voice.fadeLeft == 0) || voice.at >= voice.effect->frames) voice = Voice{};
 }
 
 void SoundMixer::takeThemeRequest() {
