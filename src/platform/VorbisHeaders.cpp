@@ -175,7 +175,6 @@ private:
         const std::uint64_t vector = lookup ? 4 * static_cast<std::uint64_t>(book.dimensions) : 0;
         cost_.decoderBytes += static_cast<std::uint64_t>(book.entries) + 8 * lookupValues + usedEntries * (9 + vector) + 1024 + 4 * usedEntries +
                               5 * memory::allocationBytes;
-        cost_.stackBytes = std::max(cost_.stackBytes, 12 * usedEntries);
         cost_.maxEntries = std::max(cost_.maxEntries, book.entries);
         cost_.maxDimensions = std::max(cost_.maxDimensions, book.dimensions);
         cost_.maxUsedEntries = std::max(cost_.maxUsedEntries, used);

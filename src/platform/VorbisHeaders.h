@@ -30,7 +30,7 @@ struct VorbisSetupCost {
     long maxEntries = 0;           // in one codebook
     long maxDimensions = 0;        // of a codebook
     long maxLookupValues = 0;      // values a codebook's lookup table lists
-    long maxUsedEntries = 0;       // entries given a codeword, in one codebook
+    long maxUsedEntries = 0;       // entries given a codeword, in one codebook: 12 bytes of stack each to build it
     long maxBookValues = 0;        // codewords x dimensions of one codebook with values
     int maxFloorPosts = 0;         // points of a floor's curve, its two ends included
     int maxFloorClasses = 0;
@@ -41,7 +41,6 @@ struct VorbisSetupCost {
     int maxSubmaps = 0;
     int maxCouplingSteps = 0;
     std::uint64_t decoderBytes = 0;   // libvorbis's decoder in memory, estimated from above
-    std::uint64_t stackBytes = 0;     // taken on the stack to build the largest codebook
 };
 
 // The bounds, set well above every stream libvorbis's encoder writes (its

@@ -4,18 +4,19 @@
 // a strange or doubtful layout, damage) is refused with a reason that says
 // which, after which it reads nothing more.
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <bit>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Fixtures.h"
 #include "platform/SoundFile.h"
 #include "platform/SoundFixtures.h"
+#include "platform/VorbisDecoderHeap.h"
 #include "platform/VorbisHeaders.h"
 
 namespace korvell {
@@ -153,31 +154,14 @@ TEST(SoundFile, VorbisDecoderEstimateHoldsWhatLibvorbisTakes) {
         {.extraBooks = std::vector<fixtures::VorbisCodebook>(12, {2048, 8, 2})},
     };
     for (const auto& s : streams) {
-        Bytes id = fixtures::vorbisIdentification(s), comments = fixtures::vorbisComments(0), setup = fixtures::vorbisSetup(s);
+        const Bytes id = fixtures::vorbisIdentification(s), setup = fixtures::vorbisSetup(s);
         VorbisFormat format;
         VorbisSetupCost cost;
         ASSERT_EQ(readVorbisIdentification(id.data(), id.size(), format), "");
         ASSERT_EQ(readVorbisSetup(setup.data(), setup.size(), format, cost), "");
-        const std::size_t before = mallinfo2().uordblks;
-        vorbis_info info;
-        vorbis_comment tags;
-        vorbis_info_init(&info);
-        vorbis_comment_init(&tags);
-        ogg_packet packets[] = {{id.data(), static_cast<long>(id.size()), 1, 0, 0, 0},
-                                {comments.data(), static_cast<long>(comments.size()), 0, 0, 0, 1},
-                                {setup.data(), static_cast<long>(setup.size()), 0, 0, 0, 2}};
-        for (ogg_packet& p : packets) ASSERT_EQ(vorbis_synthesis_headerin(&info, &tags, &p), 0);
-        const std::size_t headers = mallinfo2().uordblks - before;
-        vorbis_dsp_state dsp;
-        vorbis_block block;
-        ASSERT_EQ(vorbis_synthesis_init(&dsp, &info), 0);
-        vorbis_block_init(&dsp, &block);
-        const std::size_t decoder = mallinfo2().uordblks - before;
-        vorbis_block_clear(&block);
-        vorbis_dsp_clear(&dsp);
-        vorbis_comment_clear(&tags);
-        vorbis_info_clear(&info);
-        EXPECT_LE(headers + decoder, cost.decoderBytes);
+        const std::optional<std::uint64_t> heap = fixtures::libvorbisDecoderHeap(id, setup);
+        ASSERT_TRUE(heap) << "libvorbis refuses the headers";
+        EXPECT_LE(*heap, cost.decoderBytes);
         EXPECT_LE(cost.decoderBytes, vorbis_bounds::maxDecoderBytes);
     }
 }
@@ -228,7 +212,7 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         // stack, or cost many times an encoder's stream a sample; each was
         // taken before, the first bringing the program down.
         {"a codebook of 2^20 entries", [] { return fixtures::vorbisFile({.extraBooks = {{1 << 20}}}); }, 0, SoundUse::decodedWhole, "a Vorbis codebook of 1048576 entries, more than the 65536"},
-        {"a codebook of 16384 codewords", [] { return fixtures::vorbisFile({.extraBooks = {{16385}}}); }, 0, SoundUse::decodedWhole, "of 16385 codewords, more than the 16384 a codebook may have: building it takes 12 bytes of stack"},
+        {"a codebook of 16385 codewords", [] { return fixtures::vorbisFile({.extraBooks = {{16385}}}); }, 0, SoundUse::decodedWhole, "of 16385 codewords, more than the 16384 a codebook may have: building it takes 12 bytes of stack"},
         {"a lookup of 4095 x 4095", [] { return fixtures::vorbisFile({.extraBooks = {{4095, 4095, 1}}}); }, 0, SoundUse::streamed, "a Vorbis codebook of 4095 dimensions, more than the 32"},
         {"a lookup of 16 x 16384 values", [] { return fixtures::vorbisFile({.extraBooks = {{16384, 16, 1}}}); }, 0, SoundUse::streamed, "a Vorbis codebook of 16384 codewords of 16 values, more than the 131072"},
         {"many large codebooks", [] { return fixtures::vorbisFile({.extraBooks = std::vector<fixtures::VorbisCodebook>(40, {16384, 8, 1})}); }, 0, SoundUse::streamed, "bytes, more than the 4194304 a sound may need"},

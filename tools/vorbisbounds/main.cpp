@@ -7,7 +7,6 @@
 // Fails (exit 1) when the encoder writes a stream the reader would refuse,
 // or a decoder larger than its estimate.
 //   korvell_vorbis_bounds            the table
-#include <malloc.h>
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
 
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/VorbisDecoderHeap.h"
 #include "platform/VorbisHeaders.h"
 
 namespace {
@@ -63,46 +63,6 @@ bool encoderHeaders(const Setting& s, Headers& out) {
     return true;
 }
 
-ogg_packet packet(std::vector<unsigned char>& bytes, bool first) {
-    ogg_packet p{};
-    p.packet = bytes.data();
-    p.bytes = static_cast<long>(bytes.size());
-    p.b_o_s = first ? 1 : 0;
-    return p;
-}
-
-// The heap libvorbis's decoder holds for these headers, at its largest
-// while it builds: measured as the bytes malloc has handed out.
-std::uint64_t decoderHeap(Headers& h) {
-    static unsigned char emptyComment[] = {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    std::vector<unsigned char> comment(std::begin(emptyComment), std::end(emptyComment));
-    const std::size_t before = mallinfo2().uordblks;
-    vorbis_info info;
-    vorbis_comment tags;
-    vorbis_info_init(&info);
-    vorbis_comment_init(&tags);
-    ogg_packet id = packet(h.identification, true), co = packet(comment, false), setup = packet(h.setup, false);
-    std::uint64_t used = 0;
-    if (vorbis_synthesis_headerin(&info, &tags, &id) == 0 && vorbis_synthesis_headerin(&info, &tags, &co) == 0 &&
-        vorbis_synthesis_headerin(&info, &tags, &setup) == 0) {
-        const std::size_t read = mallinfo2().uordblks;
-        vorbis_dsp_state dsp;
-        vorbis_block block;
-        if (vorbis_synthesis_init(&dsp, &info) == 0) {
-            vorbis_block_init(&dsp, &block);
-            used = mallinfo2().uordblks - before;
-            vorbis_block_clear(&block);
-            vorbis_dsp_clear(&dsp);
-        }
-        // At worst, while it builds, the setup's own lists and the built
-        // books both.
-        used += read - before;
-    }
-    vorbis_comment_clear(&tags);
-    vorbis_info_clear(&info);
-    return used;
-}
-
 struct Maximum {
     using Measure = std::function<double(const VorbisFormat&, const VorbisSetupCost&)>;
     Maximum(const char* what_, Measure of_, double bound_, bool lowest_ = false)
@@ -124,7 +84,6 @@ int main() {
         {"dimensions of a codebook", [](auto&, auto& c) { return static_cast<double>(c.maxDimensions); }, bounds::maxDimensions},
         {"values a lookup lists", [](auto&, auto& c) { return static_cast<double>(c.maxLookupValues); }, bounds::maxLookupValues},
         {"codewords of a book", [](auto&, auto& c) { return static_cast<double>(c.maxUsedEntries); }, bounds::maxUsedEntries},
-        {"stack to build a book (bytes)", [](auto&, auto& c) { return static_cast<double>(c.stackBytes); }, 12.0 * bounds::maxUsedEntries},
         {"codewords x dimensions of a book", [](auto&, auto& c) { return static_cast<double>(c.maxBookValues); }, bounds::maxBookValues},
         {"floors", [](auto&, auto& c) { return c.floors; }, bounds::maxFloors},
         {"posts of a floor (format: 65)", [](auto&, auto& c) { return c.maxFloorPosts; }, 65},
@@ -170,7 +129,7 @@ int main() {
                     const double v = m.of(format, cost);
                     if (m.lowest ? v < m.value : v > m.value) m.value = v, m.where = setting.name();
                 }
-                const std::uint64_t heap = decoderHeap(h);
+                const std::uint64_t heap = korvell::fixtures::libvorbisDecoderHeap(h.identification, h.setup).value_or(0);
                 const double ratio = static_cast<double>(heap) / static_cast<double>(cost.decoderBytes);
                 if (ratio > worstRatio) worstRatio = ratio, worstRatioWhere = setting.name() + ", " + std::to_string(heap) + " bytes";
                 if (heap > cost.decoderBytes) ++underestimated;
@@ -183,7 +142,10 @@ int main() {
         const double headroom = m.lowest ? m.value / m.bound : m.bound / m.value;
         std::printf("%-44s %12.0f %12.0f %7.1fx  %s\n", m.what, m.value, m.bound, headroom, m.where.c_str());
     }
-    std::printf("\nlibvorbis's decoder heap against our estimate: at most %.2f of it (%s)\n", worstRatio, worstRatioWhere.c_str());
+    if (worstRatio > 0)
+        std::printf("\nlibvorbis's decoder heap against our estimate: at most %.2f of it (%s)\n", worstRatio, worstRatioWhere.c_str());
+    else
+        std::printf("\nlibvorbis's decoder heap not measured: malloc's count reads 0 (as under the address sanitizer)\n");
     std::printf("%d streams refused, %d decoders larger than their estimate\n", refused, underestimated);
     return refused == 0 && underestimated == 0 ? 0 : 1;
 }
