@@ -67,13 +67,6 @@ void wavStructures(const Bytes& original, const std::string& ext, std::vector<Va
         fixtures::putLe(b, 28, declared, 4);   // loops declared; one held
         return riffChunk("smpl", b);
     };
-    Bytes manyChunks = riffWave({fmt});
-    for (int i = 0; i < 20000; ++i) {
-        const Bytes junk = riffChunk("junk", {});
-        manyChunks.insert(manyChunks.end(), junk.begin(), junk.end());
-    }
-    manyChunks.insert(manyChunks.end(), data.begin(), data.end());
-    fixtures::putLe(manyChunks, 4, static_cast<std::uint32_t>(manyChunks.size() - 8), 4);
     const Bytes extensible = fixtures::formatBody(0xfffe, 2, 44100, 32);
     const auto refused = Outcome::refused, plays = Outcome::plays, either = Outcome::either;
     const Variant structures[] = {
@@ -93,7 +86,7 @@ void wavStructures(const Bytes& original, const std::string& ext, std::vector<Va
         {"list-first", riffWave({riffChunk("LIST", Bytes(999, 'x')), fmt, data}), 0, plays, plays},
         {"chunk-oversized-at-end", riffWave({fmt, data, riffChunk("junk", {}, 0xfffffff0u)}), 0, plays, plays},
         {"odd-frame-at-end", riffWave({fmt, riffChunk("data", Bytes(dataBody.begin(), dataBody.end() - 1))}), 0, plays, plays},
-        {"many-chunks", manyChunks, 0, plays, plays},
+        {"many-chunks", fixtures::wavWithEmptyChunks(fmt, 20000, dataBody), 0, plays, plays},
         {"rate-8000", riffWave({format(1, 8000, 16), data}), 0, plays, plays},
         {"rate-192000-8ch", riffWave({format(8, 192000, 16), data}), 0, plays, plays},
         {"rate-7999", riffWave({format(1, 7999, 16), data}), 0, refused, refused},
@@ -157,37 +150,23 @@ void oggStructures(const Bytes& original, bool theme, const std::string& ext, st
 void craftedStructures(std::vector<Variant>& out) {
     using fixtures::VorbisCodebook;
     using fixtures::vorbisFile;
-    const auto headerParts = [](int parts) {
-        std::vector<Bytes> all;
-        for (int p = 1; p <= parts; ++p) all.push_back(vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, static_cast<std::uint32_t>(p)));
-        all.push_back(vorbisFile({}, static_cast<std::uint32_t>(parts + 1)));
-        return fixtures::joined(all);
-    };
-    Bytes manyChunks = fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 1, 44100, 16))});
-    for (int i = 0; i < 524000; ++i) {
-        const Bytes junk = fixtures::riffChunk("junk", {});
-        manyChunks.insert(manyChunks.end(), junk.begin(), junk.end());
-    }
-    const Bytes data = fixtures::riffChunk("data", Bytes(2000, 0x10));
-    manyChunks.insert(manyChunks.end(), data.begin(), data.end());
-    fixtures::putLe(manyChunks, 4, static_cast<std::uint32_t>(manyChunks.size() - 8), 4);
     const auto refused = Outcome::refused, plays = Outcome::plays;
     out.push_back({"book-2^20-entries.ogg", vorbisFile({.extraBooks = {{1 << 20}}}), 0, refused, refused});
     out.push_back({"book-16385-codewords.ogg", vorbisFile({.extraBooks = {{16385}}}), 0, refused, refused});
     out.push_back({"lookup-4095x4095.ogg", vorbisFile({.extraBooks = {{4095, 4095, 1}}}), 0, refused, refused});
     out.push_back({"lookups-16-of-4095x4095.ogg", vorbisFile({.extraBooks = std::vector<VorbisCodebook>(16, {4095, 4095, 1})}), 0, refused, refused});
     out.push_back({"books-40-of-16384x8.ogg", vorbisFile({.extraBooks = std::vector<VorbisCodebook>(40, {16384, 8, 1})}), 0, refused, refused});
-    out.push_back({"header-parts-20.ogg", headerParts(20), 0, refused, refused});
+    out.push_back({"header-parts-20.ogg", fixtures::headerOnlyParts(20), 0, refused, refused});
     out.push_back({"floor0-nan.ogg", vorbisFile({.floorType = 0, .nan = true}), 0, refused, refused});
-    out.push_back({"floor0-64-8ch-192k.ogg", vorbisFile({.channels = 8, .rate = 192000, .blockExponent = 6, .floorType = 0, .partitionSize = 16, .audioPackets = 6000}), 0, refused, refused});
+    out.push_back({"floor0-128-8ch-192k.ogg", vorbisFile({.channels = 8, .rate = 192000, .blockExponent = 7, .floorType = 0, .partitionSize = 16, .audioPackets = 6000}), 0, refused, refused});
     out.push_back({"blocks-64.ogg", vorbisFile({.blockExponent = 6, .partitionSize = 16}), 0, refused, refused});
     out.push_back({"partitions-of-2.ogg", vorbisFile({.partitionSize = 2}), 0, refused, refused});
     out.push_back({"floors-17.ogg", vorbisFile({.floors = 17}), 0, refused, refused});
     out.push_back({"comments-1000000.ogg", vorbisFile({.comments = 1000000}), 0, plays, plays});
-    out.push_back({"header-parts-7.ogg", headerParts(maxChainedParts - 1), 0, plays, plays});
+    out.push_back({"header-parts-7.ogg", fixtures::headerOnlyParts(maxChainedParts - 1), 0, plays, plays});
     out.push_back({"book-16384-codewords.ogg", vorbisFile({.extraBooks = {{16384, 8, 1}}}), 0, plays, plays});
     out.push_back({"blocks-128-8ch-192k.ogg", vorbisFile({.channels = 8, .rate = 192000, .blockExponent = 7, .partitionSize = 8, .audioPackets = 600}), 0, plays, plays});
-    out.push_back({"chunks-524000.wav", manyChunks, 0, plays, plays});
+    out.push_back({"chunks-524000.wav", fixtures::wavWithEmptyChunks(fixtures::riffChunk("fmt ", fixtures::formatBody(1, 1, 44100, 16)), 524000, Bytes(2000, 0x10)), 0, plays, plays});
 }
 
 std::vector<Variant> variantsOf(const Bytes& original, bool ogg, bool theme, const std::string& ext, unsigned seed) {

@@ -109,17 +109,6 @@ TEST(SoundFile, EveryOggSoundOfTheGameReadsAsLibvorbisfileReadsIt) {
 TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
     const fixtures::VorbisStream plain;
     const std::vector<std::int16_t> silence(static_cast<std::size_t>((plain.audioPackets - 1) * 128), 0);
-    Bytes manyChunks = riffWave({plainFormat()});
-    for (int i = 0; i < 524000; ++i) {
-        const Bytes empty = riffChunk("junk", {});
-        manyChunks.insert(manyChunks.end(), empty.begin(), empty.end());
-    }
-    const Bytes dataChunk = riffChunk("data", fixtures::pcm16({-32000, -1, 0, 1, 32000}));
-    manyChunks.insert(manyChunks.end(), dataChunk.begin(), dataChunk.end());
-    fixtures::putLe(manyChunks, 4, static_cast<std::uint32_t>(manyChunks.size() - 8), 4);
-    std::vector<Bytes> headerParts;
-    for (std::uint32_t p = 1; p < maxChainedParts; ++p) headerParts.push_back(fixtures::vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, p));
-    headerParts.push_back(fixtures::vorbisFile(plain, maxChainedParts));
     const struct {
         const char* name;
         Bytes file;
@@ -127,9 +116,10 @@ TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
     } cases[] = {
         {"plain", fixtures::vorbisFile(plain), silence},
         {"a million empty comments", fixtures::vorbisFile({.comments = 1000000}), silence},
-        {"parts of headers only before the sound", fixtures::joined(headerParts), silence},
+        {"parts of headers only before the sound", fixtures::headerOnlyParts(maxChainedParts - 1, plain), silence},
         {"the largest codebook allowed", fixtures::vorbisFile({.extraBooks = {{vorbis_bounds::maxUsedEntries, 8, 1}}}), silence},
-        {"524,000 empty chunks before the data", manyChunks, {-32000, -1, 0, 1, 32000}},
+        {"524,000 empty chunks before the data", fixtures::wavWithEmptyChunks(plainFormat(), 524000, fixtures::pcm16({-32000, -1, 0, 1, 32000})),
+         {-32000, -1, 0, 1, 32000}},
     };
     fixtures::TempFolder folder;
     for (const auto& c : cases) {
@@ -223,11 +213,7 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         {"blocks of 64 samples", [] { return fixtures::vorbisFile({.blockExponent = 6, .partitionSize = 16}); }, 0, SoundUse::decodedWhole, "blocks of 64 samples, fewer than the 128"},
         {"residue partitions of 2 samples", [] { return fixtures::vorbisFile({.partitionSize = 2}); }, 0, SoundUse::decodedWhole, "a partition every 2 samples, fewer than the 8"},
         {"17 floors", [] { return fixtures::vorbisFile({.floors = 17}); }, 0, SoundUse::decodedWhole, "17 Vorbis floors, more than the 16 a stream may have"},
-        {"parts of headers only", [] {
-             std::vector<Bytes> parts;
-             for (std::uint32_t p = 0; p < 20; ++p) parts.push_back(fixtures::vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, p + 1));
-             return fixtures::joined(parts);
-         }, 0, SoundUse::streamed, "a chain of more than 8 parts"},
+        {"parts of headers only", [] { return fixtures::headerOnlyParts(20); }, 0, SoundUse::streamed, "a chain of more than 8 parts"},
     };
     fixtures::TempFolder folder;
     for (const Case& c : cases) {

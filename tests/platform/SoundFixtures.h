@@ -81,6 +81,18 @@ inline Bytes riffWave(const std::vector<Bytes>& chunks) {
     return b;
 }
 
+// A WAV file of the chunk `format`, then `emptyChunks` empty chunks, then a
+// data chunk of `data`: cheap to write, costly to walk a chunk at a time.
+inline Bytes wavWithEmptyChunks(const Bytes& format, int emptyChunks, const Bytes& data) {
+    Bytes b = riffWave({format});
+    const Bytes empty = riffChunk("junk", {});
+    for (int i = 0; i < emptyChunks; ++i) b.insert(b.end(), empty.begin(), empty.end());
+    const Bytes dataChunk = riffChunk("data", data);
+    b.insert(b.end(), dataChunk.begin(), dataChunk.end());
+    putLe(b, 4, static_cast<std::uint32_t>(b.size() - 8), 4);
+    return b;
+}
+
 // 16-bit samples as a data chunk's bytes.
 inline Bytes pcm16(const std::vector<std::int16_t>& samples) {
     Bytes b(samples.size() * 2);
@@ -405,6 +417,16 @@ inline Bytes joined(const std::vector<Bytes>& parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+// A chain of `parts` parts of headers only, each with a codebook of as many
+// codewords as allowed, then one part holding `last`: each part builds the
+// decoder anew for almost no samples.
+inline Bytes headerOnlyParts(int parts, const VorbisStream& last = {}) {
+    std::vector<Bytes> all;
+    for (int p = 1; p <= parts; ++p) all.push_back(vorbisFile({.extraBooks = {{16384, 8, 1}}, .audioPackets = 0}, static_cast<std::uint32_t>(p)));
+    all.push_back(vorbisFile(last, static_cast<std::uint32_t>(parts + 1)));
+    return joined(all);
 }
 
 }  // namespace korvell::fixtures
