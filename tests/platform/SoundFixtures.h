@@ -159,16 +159,27 @@ inline Bytes chained(const Bytes& ogg, int times) {
     return out;
 }
 
+// The 27 bytes that begin an Ogg page: its flags (1: it carries on a
+// packet, 2: it begins its stream, 4: it ends it), the position its last
+// packet ends at, its stream, its number in it and how many segments its
+// lacing lists. The checksum is left for fixOggChecksums.
+inline Bytes oggPageHeader(std::uint32_t serial, std::uint32_t sequence, unsigned char flags, std::int64_t granule, std::size_t segments) {
+    Bytes b(27, 0);   // made whole: GCC 12 at -O3 reads a shorter one's resize as a copy past its end
+    std::copy_n("OggS", 4, b.begin());
+    b[5] = flags;
+    putLe(b, 6, static_cast<std::uint32_t>(granule), 4);
+    putLe(b, 10, static_cast<std::uint32_t>(static_cast<std::uint64_t>(granule) >> 32), 4);
+    putLe(b, 14, serial, 4);
+    putLe(b, 18, sequence, 4);
+    b[26] = static_cast<unsigned char>(segments);
+    return b;
+}
+
 // One Ogg page holding one whole packet (of under 64 KiB) of the stream
 // `serial`; its checksum is left for fixOggChecksums.
 inline Bytes oggPage(std::uint32_t serial, std::uint32_t sequence, const Bytes& packet, bool first) {
-    Bytes b(26, 0);   // made whole: GCC 12 at -O3 reads a shorter one's resize as a copy past its end
-    std::copy_n("OggS", 4, b.begin());
-    b[5] = first ? 2 : 0;   // the stream's first page
-    putLe(b, 14, serial, 4);
-    putLe(b, 18, sequence, 4);
     std::size_t left = packet.size();
-    b.push_back(static_cast<unsigned char>(left / 255 + 1));
+    Bytes b = oggPageHeader(serial, sequence, first ? 2 : 0, 0, left / 255 + 1);
     for (; left >= 255; left -= 255) b.push_back(255);
     b.push_back(static_cast<unsigned char>(left));
     b.insert(b.end(), packet.begin(), packet.end());
@@ -248,13 +259,8 @@ inline Bytes oggStream(std::uint32_t serial, const std::vector<std::vector<OggPa
     const auto flush = [&] {
         if (lacing.empty()) return;
         lastPage = out.size();
-        Bytes page{'O', 'g', 'g', 'S', 0, static_cast<unsigned char>((continued ? 1 : 0) | (sequence == 0 ? 2 : 0))};
-        page.resize(27, 0);
-        putLe(page, 6, static_cast<std::uint32_t>(granule), 4);
-        putLe(page, 10, static_cast<std::uint32_t>(static_cast<std::uint64_t>(granule) >> 32), 4);
-        putLe(page, 14, serial, 4);
-        putLe(page, 18, sequence++, 4);
-        page[26] = static_cast<unsigned char>(lacing.size());
+        const Bytes page = oggPageHeader(serial, sequence, static_cast<unsigned char>((continued ? 1 : 0) | (sequence == 0 ? 2 : 0)), granule, lacing.size());
+        ++sequence;
         out.insert(out.end(), page.begin(), page.end());
         out.insert(out.end(), lacing.begin(), lacing.end());
         out.insert(out.end(), body.begin(), body.end());
