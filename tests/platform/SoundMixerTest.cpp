@@ -105,9 +105,19 @@ TEST(SoundMixer, EffectsCutBeforeTheySoundedAreNeverHeard) {
     std::vector<int> numbers;
     for (const auto& e : effects) numbers.push_back(mixer.keepEffect({e.data(), 8000}));
     std::vector<std::int16_t> played;
+    const std::vector<std::int16_t>* cut = nullptr;   // the one sounding, 5000 frames in, when a burst comes
     for (int burst : {1, 3, 16}) {
         for (int i = 0; i < burst; ++i) mixer.playEffect(numbers[static_cast<std::size_t>(i)]);
         const std::vector<std::int16_t> part = mixed(mixer, 5000, {1024});
+        // Exactly the newest from its start, over the fade of the one it
+        // cut: nothing of those cut before they sounded.
+        const std::vector<std::int16_t>& newest = effects[static_cast<std::size_t>(burst - 1)];
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const int f = static_cast<int>(i) / channels;
+            const int fading = cut && f < fade ? (*cut)[5000 * channels + i] * (fade - f) / fade : 0;
+            ASSERT_EQ(part[i], newest[i] + fading) << "a burst of " << burst << ", sample " << i;
+        }
+        cut = &newest;
         played.insert(played.end(), part.begin(), part.end());
     }
     EXPECT_LE(largestStep(played), 20000 / fade + 5 + 5);
