@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -98,6 +99,15 @@ inline Bytes pcm16(const std::vector<std::int16_t>& samples) {
     Bytes b(samples.size() * 2);
     for (std::size_t i = 0; i < samples.size(); ++i) putLe(b, 2 * i, static_cast<std::uint16_t>(samples[i]), 2);
     return b;
+}
+
+// The largest step from one frame to the next of interleaved samples of
+// `channels`: what a listener hears as a click.
+inline int largestStep(const std::vector<std::int16_t>& played, int channels) {
+    int largest = 0;
+    for (std::size_t i = static_cast<std::size_t>(channels); i < played.size(); ++i)
+        largest = std::max(largest, std::abs(played[i] - played[i - static_cast<std::size_t>(channels)]));
+    return largest;
 }
 
 // Where each Ogg page starts.

@@ -11,6 +11,7 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/SoundFixtures.h"
 #include "platform/SoundMixer.h"
 
 namespace korvell {
@@ -57,13 +58,6 @@ std::vector<std::int16_t> mixed(SoundMixer& mixer, int frames, const std::vector
         at += n;
     }
     return out;
-}
-
-// The largest step from one frame to the next.
-int largestStep(const std::vector<std::int16_t>& played) {
-    int largest = 0;
-    for (std::size_t i = channels; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - channels]));
-    return largest;
 }
 
 const std::vector<std::vector<int>> callSizes{{1024}, {30, 1, 69, 156}, {7}, {100}, {4096, 3}};
@@ -120,7 +114,7 @@ TEST(SoundMixer, EffectsCutBeforeTheySoundedAreNeverHeard) {
         cut = &newest;
         played.insert(played.end(), part.begin(), part.end());
     }
-    EXPECT_LE(largestStep(played), 20000 / fade + 5 + 5);
+    EXPECT_LE(fixtures::largestStep(played, channels), 20000 / fade + 5 + 5);
     // The newest of the last burst (a falling one) is what plays after it.
     EXPECT_LT(played[played.size() - channels], -15000);
 }
@@ -148,7 +142,7 @@ TEST(SoundMixer, ARestartBeginsFromTheStartOnlyAfterTheFade) {
         mixer.stopTheme();
         const std::vector<std::int16_t> stopped = mixed(mixer, 1000, calls, fill);
         EXPECT_EQ(stopped[0], saw(2000 - fade, period));
-        EXPECT_LE(largestStep(stopped), (1000 + 10 * period) / fade + 10);
+        EXPECT_LE(fixtures::largestStep(stopped, channels), (1000 + 10 * period) / fade + 10);
         EXPECT_TRUE(std::all_of(stopped.begin() + fade * channels, stopped.end(), [](std::int16_t s) { return s == 0; }));
     }
 }
@@ -189,7 +183,7 @@ TEST(SoundMixer, TheQuitFadesEverythingOut) {
     EXPECT_FALSE(mixer.silentForGood());
     const std::vector<std::int16_t> last = mixed(mixer, 512, {512}, [&] { decoder.fill(); });
     EXPECT_TRUE(mixer.silentForGood());
-    EXPECT_LE(largestStep(last), (level + 6000) / fade + 20);
+    EXPECT_LE(fixtures::largestStep(last, channels), (level + 6000) / fade + 20);
     EXPECT_TRUE(std::all_of(last.begin() + fade * channels, last.end(), [](std::int16_t s) { return s == 0; }));
     mixer.playEffect(0);
     mixer.loopTheme();

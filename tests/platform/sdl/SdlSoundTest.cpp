@@ -244,8 +244,7 @@ TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogetherOrLate) {
                 }
             },
             callEveryMs);
-        int largest = 0;
-        for (std::size_t i = 2; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - 2]));
+        const int largest = fixtures::largestStep(played, 2);
         EXPECT_GT(std::count_if(played.begin(), played.end(), [](std::int16_t s) { return s > 15000; }), 3 * 2 * 4000)
             << "the rising effect did not play, calls every " << callEveryMs << " ms";
         EXPECT_LE(largest, 100) << "calls every " << callEveryMs << " ms";
@@ -279,8 +278,7 @@ TEST(SdlSound, StopsRestartsAndTheQuitFadeTheThemeHoweverLateTheMixerRuns) {
                 SDL_Delay(static_cast<Uint32>(170 + 3 * callEveryMs));
             },
             callEveryMs);
-        int largest = 0;
-        for (std::size_t i = 2; i < played.size(); ++i) largest = std::max(largest, std::abs(played[i] - played[i - 2]));
+        const int largest = fixtures::largestStep(played, 2);
         EXPECT_LE(largest, 20000 / 220 + 20) << "calls every " << callEveryMs << " ms";
         const std::vector<std::int16_t> opening(triangle.begin(), triangle.begin() + 2 * period);
         const auto first = std::search(played.begin(), played.end(), opening.begin(), opening.end());
