@@ -112,6 +112,8 @@ public:
     }
 
     std::vector<std::uint8_t>& pixels() { return pixels_; }
+    // The pixels written so far.
+    std::size_t written() const { return out_; }
 
 private:
     static constexpr int tableSize = 4096;   // codes are at most 12 bits wide
@@ -161,12 +163,45 @@ private:
     int heldBits_ = 0;
 };
 
-// The frame's image data, sub-block by sub-block, up to its last pixel;
-// nothing after that is read. Refused as it is read once it holds more than
-// its pixels can need.
-std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& source, std::string& why) {
+// The frame's image data into `lzw`, sub-block by sub-block, up to its last
+// pixel; nothing after that is read. Refused as it is read once it holds
+// more than its pixels can need. True once the last pixel is in.
+bool readImageData(GifFileType* gif, Source& source, LzwDecoder& lzw, GifByteType* block, std::string& why) {
     const GifImageDesc& d = gif->Image;
-    const std::uintmax_t pixels = area(d.Width, d.Height), limit = gifImageDataLimit(pixels);
+    const std::uintmax_t limit = gifImageDataLimit(area(d.Width, d.Height));
+    std::uintmax_t taken = 0;
+    for (;;) {
+        if (!block) {
+            why = "image data that ends before its last pixel";
+            return false;
+        }
+        taken += block[0];
+        if (taken > limit) {
+            why = tooMuchImageData(d.Width, d.Height, limit);
+            return false;
+        }
+        switch (lzw.feed(block + 1, block[0])) {
+            case LzwDecoder::Outcome::complete:
+                return true;
+            case LzwDecoder::Outcome::endedEarly:
+                why = "image data that ends before its last pixel";
+                return false;
+            case LzwDecoder::Outcome::damaged:
+                why = "damaged image data";
+                return false;
+            case LzwDecoder::Outcome::needsMore:
+                break;
+        }
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) {
+            why = source.trouble(gifTrouble(gif->Error));
+            return false;
+        }
+    }
+}
+
+// The frame's pixels in the order the file sends them. Whatever was decoded
+// is counted, whether the frame is read whole or refused part-way.
+std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& source, std::string& why) {
     int codeSize = 0;
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
@@ -177,36 +212,11 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
         why = "an LZW code size of " + std::to_string(codeSize) + ", outside 2 to 8";
         return std::nullopt;
     }
-    LzwDecoder lzw(codeSize, static_cast<std::size_t>(pixels));
-    std::uintmax_t taken = 0;
-    for (;;) {
-        if (!block) {
-            why = "image data that ends before its last pixel";
-            return std::nullopt;
-        }
-        taken += block[0];
-        if (taken > limit) {
-            why = tooMuchImageData(d.Width, d.Height, limit);
-            return std::nullopt;
-        }
-        switch (lzw.feed(block + 1, block[0])) {
-            case LzwDecoder::Outcome::complete:
-                source.cost.bytesDecoded += pixels;
-                return std::move(lzw.pixels());
-            case LzwDecoder::Outcome::endedEarly:
-                why = "image data that ends before its last pixel";
-                return std::nullopt;
-            case LzwDecoder::Outcome::damaged:
-                why = "damaged image data";
-                return std::nullopt;
-            case LzwDecoder::Outcome::needsMore:
-                break;
-        }
-        if (DGifGetCodeNext(gif, &block) != GIF_OK) {
-            why = source.trouble(gifTrouble(gif->Error));
-            return std::nullopt;
-        }
-    }
+    LzwDecoder lzw(codeSize, area(gif->Image.Width, gif->Image.Height));
+    const bool whole = readImageData(gif, source, lzw, block, why);
+    source.cost.bytesDecoded += lzw.written();
+    if (!whole) return std::nullopt;
+    return std::move(lzw.pixels());
 }
 
 // The first frame, record by record, so that every size is checked before

@@ -220,6 +220,17 @@ TEST(PictureFile, ImageDataPastWhatItsPixelsCanNeedIsRefusedAsItIsRead) {
     loadEachCountingItsReads(cases);
 }
 
+// A frame refused part-way costs the pixels it decoded before the refusal.
+TEST(PictureFile, AFrameRefusedPartWayCostsThePixelsItDecoded) {
+    TempFolder folder;
+    fixtures::writeBytes(folder.file("half.gif"), gifOfClearCodes(4, 4, 0, true));
+    std::string why;
+    PictureCost cost;
+    EXPECT_FALSE(decodeImageFile(folder.file("half.gif"), why, &cost));
+    EXPECT_EQ(why, "image data that ends before its last pixel");
+    EXPECT_EQ(cost.bytesDecoded, 8u);
+}
+
 // The blocks a picture holds besides its pixels' data are counted as they
 // are read, up to maxPictureBlocks: empty GIF extensions (a block each), PNG
 // chunks of no meaning (the header and the image data are two more).
