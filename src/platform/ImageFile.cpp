@@ -79,6 +79,10 @@ int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
     return static_cast<int>(static_cast<Source*>(gif->UserData)->take(into, static_cast<std::size_t>(count)));
 }
 
+// A frame's LZW code size is 2 to 8: giflib refuses one over 8 as it reads
+// the frame's descriptor, the decoder below one under 2.
+constexpr const char* badCodeSize = "an LZW code size outside 2 to 8";
+
 // A frame's LZW code, decoded as its sub-blocks come in, into the frame's
 // pixels in the order the file sends them. Our own decoder rather than
 // giflib's: giflib clears its whole table of 4096 entries at every clear
@@ -208,8 +212,8 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
         why = source.trouble(gifTrouble(gif->Error));
         return std::nullopt;
     }
-    if (codeSize < 2 || codeSize > 8) {
-        why = "an LZW code size of " + std::to_string(codeSize) + ", outside 2 to 8";
+    if (codeSize < 2) {
+        why = badCodeSize;
         return std::nullopt;
     }
     LzwDecoder lzw(codeSize, area(gif->Image.Width, gif->Image.Height));
@@ -278,7 +282,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     if (DGifGetImageDesc(gif) != GIF_OK) {
         // giflib refuses an LZW code size over 8 as if a read had failed.
         if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return failed();
-        why = "an LZW code size over 8";
+        why = badCodeSize;
         return std::nullopt;
     }
     const GifImageDesc& d = gif->Image;
