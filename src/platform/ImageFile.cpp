@@ -21,11 +21,11 @@ namespace {
 
 std::size_t area(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 
-// giflib gives no text for some failures (a file cut inside its header
-// leaves the code at 0): say so plainly then.
+// giflib gives no text for some failures: say so plainly then. (A file cut
+// short never gets here: its short read is named in place of giflib's word.)
 std::string gifTrouble(int code) {
     const char* text = code != 0 ? GifErrorString(code) : nullptr;
-    return text ? text : "damaged or cut short";
+    return text ? text : "damaged";
 }
 
 bool withinSizeLimit(long width, long height, std::string& why) {

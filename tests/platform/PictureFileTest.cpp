@@ -262,6 +262,7 @@ TEST(PictureFile, AShortReadSaysWhy) {
     comment.resize(19);
     comment.insert(comment.end(), {0x21, 0xfe, 200, 'c', 'c'});
     fixtures::writeBytes(folder.file("cut-in-a-comment.gif"), comment);
+    fixtures::writeBytes(folder.file("cut-in-its-header.gif"), cut(comment, 9));
     Bytes runsOn = cut(pngDeclaring(1, 1), 33);
     fixtures::appendBe32(runsOn, 0x7ffffff0);
     runsOn.insert(runsOn.end(), {'p', 'r', 'V', 't'});
@@ -281,6 +282,7 @@ TEST(PictureFile, AShortReadSaysWhy) {
         {"memory.gif", std::strerror(EIO)},
         {"empty.png", "empty file"},
         {"cut-in-a-comment.gif", "cut short"},
+        {"cut-in-its-header.gif", "cut short"},
         {"runs-on.png", "runs on past the 16 MiB a picture file may have"},
         {"runs-on.gif", "runs on past the 16 MiB a picture file may have"},
     };
