@@ -21,13 +21,6 @@ namespace {
 
 std::size_t area(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 
-// giflib gives no text for some failures: say so plainly then. (A file cut
-// short never gets here: its short read is named in place of giflib's word.)
-std::string gifTrouble(int code) {
-    const char* text = code != 0 ? GifErrorString(code) : nullptr;
-    return text ? text : "damaged";
-}
-
 bool withinSizeLimit(long width, long height, std::string& why) {
     if (width <= maxPictureSide && height <= maxPictureSide) return true;
     why = "declares " + std::to_string(width) + "x" + std::to_string(height) + " pixels, more than the " +
@@ -64,9 +57,14 @@ struct Source {
     std::string trouble(std::string decoders) const { return shortRead ? shortRead : decoders; }
 };
 
+// "more image data than its 4x4 pixels can need (56 bytes)", and the like.
+std::string moreThanItsPixelsCanNeed(const char* what, long width, long height, const std::string& limit) {
+    return std::string("more ") + what + " than its " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels can need (" + limit + ")";
+}
+
 std::string tooMuchImageData(long width, long height, std::uintmax_t limit) {
-    return "more image data than its " + std::to_string(width) + "x" + std::to_string(height) + " pixels can need (" +
-           std::to_string(limit) + " bytes)";
+    return moreThanItsPixelsCanNeed("image data", width, height, std::to_string(limit) + " bytes");
 }
 
 std::string tooManyBlocks(const char* blocks) {
@@ -77,6 +75,14 @@ std::string tooManyBlocks(const char* blocks) {
 
 int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
     return static_cast<int>(static_cast<Source*>(gif->UserData)->take(into, static_cast<std::size_t>(count)));
+}
+
+// Why giflib failed with error `code`: the short read that made it fail, if
+// any, else giflib's word on it. giflib gives no text for some failures: say
+// so plainly then.
+std::string gifTrouble(const Source& source, int code) {
+    const char* text = code != 0 ? GifErrorString(code) : nullptr;
+    return source.trouble(text ? text : "damaged");
 }
 
 // A frame's LZW code size is 2 to 8: giflib refuses one over 8 as it reads
@@ -197,7 +203,7 @@ bool readImageData(GifFileType* gif, Source& source, LzwDecoder& lzw, GifByteTyp
                 break;
         }
         if (DGifGetCodeNext(gif, &block) != GIF_OK) {
-            why = source.trouble(gifTrouble(gif->Error));
+            why = gifTrouble(source, gif->Error);
             return false;
         }
     }
@@ -209,7 +215,7 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
     int codeSize = 0;
     GifByteType* block = nullptr;
     if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
-        why = source.trouble(gifTrouble(gif->Error));
+        why = gifTrouble(source, gif->Error);
         return std::nullopt;
     }
     if (codeSize < 2) {
@@ -233,7 +239,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     int error = 0;
     GifFileType* gif = DGifOpen(&source, readGifBytes, &error);
     if (!gif) {
-        why = source.trouble(gifTrouble(error));
+        why = gifTrouble(source, error);
         return std::nullopt;
     }
     std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
@@ -241,7 +247,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         DGifCloseFile(g, &ignored);
     });
     auto failed = [&]() -> std::optional<DecodedImage> {
-        why = source.trouble(gifTrouble(gif->Error));
+        why = gifTrouble(source, gif->Error);
         return std::nullopt;
     };
     if (gif->SWidth <= 0 || gif->SHeight <= 0) {
@@ -472,6 +478,10 @@ void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
     if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
 }
 
+// A row of `columns` pixels as the image data holds it: its filter byte and
+// its pixels' bits in whole bytes.
+std::uintmax_t rowBytesOf(std::uintmax_t columns, std::uintmax_t bitsPerPixel) { return 1 + (columns * bitsPerPixel + 7) / 8; }
+
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
 // in place: an interlaced picture comes in seven passes, each of every 8th,
 // 4th or 2nd row and column. After the last row it leaves libpng at once,
@@ -488,7 +498,7 @@ void takePngRow(png_structp png, png_row_infop row, png_bytep rgba) {
         r.out.colours[at] = {rgba[0], rgba[1], rgba[2]};
         r.out.transparent[at] = rgba[3] < 128;
     }
-    r.source.cost.bytesDecoded += (row->width * r.bitsPerPixel + 7) / 8 + 1;   // and the filter byte
+    r.source.cost.bytesDecoded += rowBytesOf(row->width, r.bitsPerPixel);
     if (--r.rowsLeft == 0) png_longjmp(png, 1);
 }
 
@@ -504,7 +514,7 @@ PngRows rowsToRead(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPer
     const auto add = [&](png_uint_32 columns, png_uint_32 count) {
         if (columns == 0) return;
         rows.count += count;
-        rows.bytes += std::uintmax_t{count} * (1 + (columns * bitsPerPixel + 7) / 8);
+        rows.bytes += count * rowBytesOf(columns, bitsPerPixel);
     };
     if (!interlaced) add(width, height);
     for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
@@ -582,8 +592,7 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     r.imageDataLimit = pngImageDataLimit(rows.bytes);
     r.tooMuchData = tooMuchImageData(width, height, r.imageDataLimit);
     r.blockLimit = pngDeflateBlockLimit(rows.bytes, rows.count);
-    r.tooManyDeflateBlocks = "more deflate blocks than its " + std::to_string(width) + "x" + std::to_string(height) +
-                             " pixels can need (" + std::to_string(r.blockLimit) + ")";
+    r.tooManyDeflateBlocks = moreThanItsPixelsCanNeed("deflate blocks", width, height, std::to_string(r.blockLimit));
     if (!readPngRows(png, info, r)) return failed();
     indexColours(out);
     return out;
