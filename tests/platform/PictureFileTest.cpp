@@ -88,28 +88,17 @@ Bytes cut(Bytes bytes, std::size_t length) {
 Bytes gifOfClearCodes(int width, int height, std::size_t clears, bool endEarly = false) {
     Bytes b = gifDeclaring(width, height, width, height);
     b.resize(b.size() - 6);   // its code size, raster and trailer
-    Bytes data;
-    std::uint32_t bits = 0;
-    int held = 0;
-    const auto put = [&](std::uint32_t code) {
-        bits |= code << held;
-        for (held += 3; held >= 8; held -= 8, bits >>= 8) data.push_back(static_cast<unsigned char>(bits));
-    };
-    for (std::size_t i = 0; i < clears; ++i) put(4);
+    fixtures::LzwCodes lzw(2);   // begins with the first pixel's clear code
+    for (std::size_t i = 0; i < clears; ++i) lzw.clear();
     const int pixels = endEarly ? width * height / 2 : width * height;
     for (int i = 0; i < pixels; ++i) {
-        put(4);
-        put(static_cast<std::uint32_t>(i % 2));
+        if (i > 0) lzw.clear();
+        lzw.pixel(static_cast<std::uint32_t>(i % 2));
     }
-    put(5);
-    if (held > 0) data.push_back(static_cast<unsigned char>(bits));
     b.push_back(2);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
-        b.push_back(static_cast<unsigned char>(n));
-        b.insert(b.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
-    }
-    b.insert(b.end(), {0, 0x3b});
+    const Bytes data = fixtures::subBlocks(lzw.bytes());
+    b.insert(b.end(), data.begin(), data.end());
+    b.push_back(0x3b);
     return b;
 }
 
