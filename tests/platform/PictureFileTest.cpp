@@ -203,6 +203,11 @@ TEST(PictureFile, ImageDataPastWhatItsPixelsCanNeedIsRefusedAsItIsRead) {
         {"empty-blocks-beyond.png", pngOfEmptyBlocks(1024, 2000),
          "more image data than its 1x1024 pixels can need (" + std::to_string(pngLimit) + " bytes)", pngBefore + pngLimit},
         {"deflate-blocks-within.png", pngOfEmptyBlocks(1, blockLimit - 5), "", pngBefore + 8192},
+        // The stream's header and the block of rows count with the empty
+        // blocks: at the limit, then one past it.
+        {"deflate-blocks-at-the-limit.png", pngOfEmptyBlocks(1, blockLimit - 2), "", pngBefore + 8192},
+        {"deflate-blocks-past-the-limit.png", pngOfEmptyBlocks(1, blockLimit - 1),
+         "more deflate blocks than its 1x1 pixels can need (" + std::to_string(blockLimit) + ")", pngBefore + 8192},
         {"deflate-blocks-beyond.png", pngOfEmptyBlocks(1, 100000),
          "more deflate blocks than its 1x1 pixels can need (" + std::to_string(blockLimit) + ")", pngBefore + 8192},
     };
