@@ -194,7 +194,8 @@ ImageHandle Canvas::keep(Image img) {
 
 // A picture that cannot be loaded is kept as one that can: as no picture,
 // until the mode or the palette changes, so that one asked for every pass is
-// read once and said once, not read again every pass.
+// read once, not again every pass. (That it is said once is the warnings'
+// doing: they say each path once, however often it is refused.)
 ImageHandle Canvas::refuse(ImageCache& cache, std::string_view path, const std::string& why) {
     warnings_.cannotLoad(std::string(path), why);
     cache.emplace(path, 0);

@@ -21,13 +21,6 @@ namespace {
 
 std::size_t area(int width, int height) { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
 
-// giflib gives no text for some failures (a file cut inside its header
-// leaves the code at 0): say so plainly then.
-std::string gifTrouble(int code) {
-    const char* text = code != 0 ? GifErrorString(code) : nullptr;
-    return text ? text : "damaged or cut short";
-}
-
 bool withinSizeLimit(long width, long height, std::string& why) {
     if (width <= maxPictureSide && height <= maxPictureSide) return true;
     why = "declares " + std::to_string(width) + "x" + std::to_string(height) + " pixels, more than the " +
@@ -64,9 +57,14 @@ struct Source {
     std::string trouble(std::string decoders) const { return shortRead ? shortRead : decoders; }
 };
 
+// "more image data than its 4x4 pixels can need (56 bytes)", and the like.
+std::string moreThanItsPixelsCanNeed(const char* what, long width, long height, const std::string& limit) {
+    return std::string("more ") + what + " than its " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels can need (" + limit + ")";
+}
+
 std::string tooMuchImageData(long width, long height, std::uintmax_t limit) {
-    return "more image data than its " + std::to_string(width) + "x" + std::to_string(height) + " pixels can need (" +
-           std::to_string(limit) + " bytes)";
+    return moreThanItsPixelsCanNeed("image data", width, height, std::to_string(limit) + " bytes");
 }
 
 std::string tooManyBlocks(const char* blocks) {
@@ -78,6 +76,18 @@ std::string tooManyBlocks(const char* blocks) {
 int readGifBytes(GifFileType* gif, GifByteType* into, int count) {
     return static_cast<int>(static_cast<Source*>(gif->UserData)->take(into, static_cast<std::size_t>(count)));
 }
+
+// Why giflib failed with error `code`: the short read that made it fail, if
+// any, else giflib's word on it. giflib gives no text for some failures: say
+// so plainly then.
+std::string gifTrouble(const Source& source, int code) {
+    const char* text = code != 0 ? GifErrorString(code) : nullptr;
+    return source.trouble(text ? text : "damaged");
+}
+
+// A frame's LZW code size is 2 to 8: giflib refuses one over 8 as it reads
+// the frame's descriptor, the decoder below one under 2.
+constexpr const char* badCodeSize = "an LZW code size outside 2 to 8";
 
 // A frame's LZW code, decoded as its sub-blocks come in, into the frame's
 // pixels in the order the file sends them. Our own decoder rather than
@@ -112,6 +122,8 @@ public:
     }
 
     std::vector<std::uint8_t>& pixels() { return pixels_; }
+    // The pixels written so far.
+    std::size_t written() const { return out_; }
 
 private:
     static constexpr int tableSize = 4096;   // codes are at most 12 bits wide
@@ -161,52 +173,60 @@ private:
     int heldBits_ = 0;
 };
 
-// The frame's image data, sub-block by sub-block, up to its last pixel;
-// nothing after that is read. Refused as it is read once it holds more than
-// its pixels can need.
-std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& source, std::string& why) {
+// The frame's image data into `lzw`, sub-block by sub-block, up to its last
+// pixel; nothing after that is read. Refused as it is read once it holds
+// more than its pixels can need. True once the last pixel is in.
+bool readImageData(GifFileType* gif, Source& source, LzwDecoder& lzw, GifByteType* block, std::string& why) {
     const GifImageDesc& d = gif->Image;
-    const std::uintmax_t pixels = area(d.Width, d.Height), limit = gifImageDataLimit(pixels);
-    int codeSize = 0;
-    GifByteType* block = nullptr;
-    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
-        why = source.trouble(gifTrouble(gif->Error));
-        return std::nullopt;
-    }
-    if (codeSize < 2 || codeSize > 8) {
-        why = "an LZW code size of " + std::to_string(codeSize) + ", outside 2 to 8";
-        return std::nullopt;
-    }
-    LzwDecoder lzw(codeSize, static_cast<std::size_t>(pixels));
+    const std::uintmax_t limit = gifImageDataLimit(area(d.Width, d.Height));
     std::uintmax_t taken = 0;
     for (;;) {
         if (!block) {
             why = "image data that ends before its last pixel";
-            return std::nullopt;
+            return false;
         }
         taken += block[0];
         if (taken > limit) {
             why = tooMuchImageData(d.Width, d.Height, limit);
-            return std::nullopt;
+            return false;
         }
         switch (lzw.feed(block + 1, block[0])) {
             case LzwDecoder::Outcome::complete:
-                source.cost.bytesDecoded += pixels;
-                return std::move(lzw.pixels());
+                return true;
             case LzwDecoder::Outcome::endedEarly:
                 why = "image data that ends before its last pixel";
-                return std::nullopt;
+                return false;
             case LzwDecoder::Outcome::damaged:
                 why = "damaged image data";
-                return std::nullopt;
+                return false;
             case LzwDecoder::Outcome::needsMore:
                 break;
         }
         if (DGifGetCodeNext(gif, &block) != GIF_OK) {
-            why = source.trouble(gifTrouble(gif->Error));
-            return std::nullopt;
+            why = gifTrouble(source, gif->Error);
+            return false;
         }
     }
+}
+
+// The frame's pixels in the order the file sends them. Whatever was decoded
+// is counted, whether the frame is read whole or refused part-way.
+std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& source, std::string& why) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
+        why = gifTrouble(source, gif->Error);
+        return std::nullopt;
+    }
+    if (codeSize < 2) {
+        why = badCodeSize;
+        return std::nullopt;
+    }
+    LzwDecoder lzw(codeSize, area(gif->Image.Width, gif->Image.Height));
+    const bool whole = readImageData(gif, source, lzw, block, why);
+    source.cost.bytesDecoded += lzw.written();
+    if (!whole) return std::nullopt;
+    return std::move(lzw.pixels());
 }
 
 // The first frame, record by record, so that every size is checked before
@@ -219,7 +239,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     int error = 0;
     GifFileType* gif = DGifOpen(&source, readGifBytes, &error);
     if (!gif) {
-        why = source.trouble(gifTrouble(error));
+        why = gifTrouble(source, error);
         return std::nullopt;
     }
     std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* g) {
@@ -227,7 +247,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         DGifCloseFile(g, &ignored);
     });
     auto failed = [&]() -> std::optional<DecodedImage> {
-        why = source.trouble(gifTrouble(gif->Error));
+        why = gifTrouble(source, gif->Error);
         return std::nullopt;
     };
     if (gif->SWidth <= 0 || gif->SHeight <= 0) {
@@ -268,7 +288,7 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
     if (DGifGetImageDesc(gif) != GIF_OK) {
         // giflib refuses an LZW code size over 8 as if a read had failed.
         if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return failed();
-        why = "an LZW code size over 8";
+        why = badCodeSize;
         return std::nullopt;
     }
     const GifImageDesc& d = gif->Image;
@@ -458,6 +478,10 @@ void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
     if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
 }
 
+// A row of `columns` pixels as the image data holds it: its filter byte and
+// its pixels' bits in whole bytes.
+std::uintmax_t rowBytesOf(std::uintmax_t columns, std::uintmax_t bitsPerPixel) { return 1 + (columns * bitsPerPixel + 7) / 8; }
+
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
 // in place: an interlaced picture comes in seven passes, each of every 8th,
 // 4th or 2nd row and column. After the last row it leaves libpng at once,
@@ -474,7 +498,7 @@ void takePngRow(png_structp png, png_row_infop row, png_bytep rgba) {
         r.out.colours[at] = {rgba[0], rgba[1], rgba[2]};
         r.out.transparent[at] = rgba[3] < 128;
     }
-    r.source.cost.bytesDecoded += (row->width * r.bitsPerPixel + 7) / 8 + 1;   // and the filter byte
+    r.source.cost.bytesDecoded += rowBytesOf(row->width, r.bitsPerPixel);
     if (--r.rowsLeft == 0) png_longjmp(png, 1);
 }
 
@@ -490,7 +514,7 @@ PngRows rowsToRead(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPer
     const auto add = [&](png_uint_32 columns, png_uint_32 count) {
         if (columns == 0) return;
         rows.count += count;
-        rows.bytes += std::uintmax_t{count} * (1 + (columns * bitsPerPixel + 7) / 8);
+        rows.bytes += count * rowBytesOf(columns, bitsPerPixel);
     };
     if (!interlaced) add(width, height);
     for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
@@ -568,8 +592,7 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     r.imageDataLimit = pngImageDataLimit(rows.bytes);
     r.tooMuchData = tooMuchImageData(width, height, r.imageDataLimit);
     r.blockLimit = pngDeflateBlockLimit(rows.bytes, rows.count);
-    r.tooManyDeflateBlocks = "more deflate blocks than its " + std::to_string(width) + "x" + std::to_string(height) +
-                             " pixels can need (" + std::to_string(r.blockLimit) + ")";
+    r.tooManyDeflateBlocks = moreThanItsPixelsCanNeed("deflate blocks", width, height, std::to_string(r.blockLimit));
     if (!readPngRows(png, info, r)) return failed();
     indexColours(out);
     return out;

@@ -399,9 +399,9 @@ TEST_F(PageFixture, AMissingOrBrokenPictureDrawsNothingAfterOneWarning) {
 }
 
 // A picture that cannot be loaded is kept as one that can: asked for every
-// pass (a fighter's sprite is), it is read once for each kind of load and
-// said once, until the mode or the palette changes; then it is read again,
-// and a file mended meanwhile loads.
+// pass (a fighter's sprite is), it is read once for each kind of load until
+// the mode or the palette changes; then it is read again, and a file mended
+// meanwhile loads. It is said once, as every file that cannot be loaded is.
 TEST_F(PageFixture, ARefusedPictureIsReadOnceUntilTheModeOrThePaletteChanges) {
     fixtures::writeBytes(folder.file("sprite.gif"), {'G', 'I', 'F', '8', '9', 'a'});
     fixtures::OpenCounter opens(folder.path());

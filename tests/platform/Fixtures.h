@@ -1,6 +1,7 @@
 #pragma once
-// Small pictures written by the tests themselves, in a fresh temporary folder,
-// and whole files read and written as bytes.
+// Small pictures written by the tests themselves, in a fresh temporary folder
+// (or a GIF's image data written code by code), and whole files read and
+// written as bytes.
 
 #include <gif_lib.h>
 #include <png.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -92,6 +94,59 @@ inline bool writeGif(const std::string& file, int width, int height, const std::
     }
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+// LZW codes as a GIF frame's image data, each as wide as a decoder reads it:
+// one bit over the code size after a clear code, a bit wider each time the
+// table's next entry needs it, up to twelve bits once the table is full.
+class LzwCodes {
+public:
+    explicit LzwCodes(int codeSize) : clear_(1u << codeSize), codeSize_(codeSize), width_(codeSize + 1) { clear(); }
+
+    void clear() {
+        put(clear_);
+        next_ = clear_ + 2;
+        width_ = codeSize_ + 1;
+        first_ = true;
+    }
+    void pixel(std::uint32_t index) {
+        put(index);
+        if (!first_ && next_ < 4096 && ++next_ == 1u << width_ && width_ < 12) ++width_;
+        first_ = false;
+    }
+    // Ended with the end code; the bytes so far when `end` is false (whole
+    // bytes only when the codes so far fill them).
+    Bytes bytes(bool end = true) {
+        if (end) put(clear_ + 1);
+        Bytes out = code_;
+        if (end && held_ > 0) out.push_back(static_cast<unsigned char>(bits_ & 0xff));
+        return out;
+    }
+
+private:
+    void put(std::uint32_t c) {
+        bits_ |= c << held_;
+        for (held_ += width_; held_ >= 8; held_ -= 8, bits_ >>= 8) code_.push_back(static_cast<unsigned char>(bits_ & 0xff));
+    }
+
+    const std::uint32_t clear_;
+    const int codeSize_;
+    std::uint32_t next_ = 0, bits_ = 0;
+    int width_, held_ = 0;
+    bool first_ = true;
+    Bytes code_;
+};
+
+// Data in sub-blocks of `size` bytes, and the empty one that ends them.
+inline Bytes subBlocks(const Bytes& data, std::size_t size = 255) {
+    Bytes out;
+    for (std::size_t at = 0; at < data.size(); at += size) {
+        const std::size_t n = std::min(size, data.size() - at);
+        out.push_back(static_cast<unsigned char>(n));
+        out.insert(out.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
+    }
+    out.push_back(0);
+    return out;
 }
 
 // A true-colour PNG; alpha 0 marks a transparent pixel.

@@ -88,28 +88,17 @@ Bytes cut(Bytes bytes, std::size_t length) {
 Bytes gifOfClearCodes(int width, int height, std::size_t clears, bool endEarly = false) {
     Bytes b = gifDeclaring(width, height, width, height);
     b.resize(b.size() - 6);   // its code size, raster and trailer
-    Bytes data;
-    std::uint32_t bits = 0;
-    int held = 0;
-    const auto put = [&](std::uint32_t code) {
-        bits |= code << held;
-        for (held += 3; held >= 8; held -= 8, bits >>= 8) data.push_back(static_cast<unsigned char>(bits));
-    };
-    for (std::size_t i = 0; i < clears; ++i) put(4);
+    fixtures::LzwCodes lzw(2);   // begins with the first pixel's clear code
+    for (std::size_t i = 0; i < clears; ++i) lzw.clear();
     const int pixels = endEarly ? width * height / 2 : width * height;
     for (int i = 0; i < pixels; ++i) {
-        put(4);
-        put(static_cast<std::uint32_t>(i % 2));
+        if (i > 0) lzw.clear();
+        lzw.pixel(static_cast<std::uint32_t>(i % 2));
     }
-    put(5);
-    if (held > 0) data.push_back(static_cast<unsigned char>(bits));
     b.push_back(2);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
-        b.push_back(static_cast<unsigned char>(n));
-        b.insert(b.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + n));
-    }
-    b.insert(b.end(), {0, 0x3b});
+    const Bytes data = fixtures::subBlocks(lzw.bytes());
+    b.insert(b.end(), data.begin(), data.end());
+    b.push_back(0x3b);
     return b;
 }
 
@@ -208,16 +197,32 @@ TEST(PictureFile, ImageDataPastWhatItsPixelsCanNeedIsRefusedAsItIsRead) {
         {"clear-codes-beyond.gif", gifOfClearCodes(4, 4, 100000),
          "more image data than its 4x4 pixels can need (" + std::to_string(gifLimit) + " bytes)", gifBefore + gifLimit + 256},
         {"end-code-before-the-last-pixel.gif", gifOfClearCodes(4, 4, 0, true), "image data that ends before its last pixel", 100},
-        {"lzw-code-size-1.gif", withCodeSize(1), "an LZW code size of 1, outside 2 to 8", 100},
-        {"lzw-code-size-9.gif", withCodeSize(9), "an LZW code size over 8", 100},
+        {"lzw-code-size-1.gif", withCodeSize(1), "an LZW code size outside 2 to 8", 100},
+        {"lzw-code-size-9.gif", withCodeSize(9), "an LZW code size outside 2 to 8", 100},
         {"empty-blocks-within.png", pngOfEmptyBlocks(1024, 1500), "", pngBefore + pngLimit},
         {"empty-blocks-beyond.png", pngOfEmptyBlocks(1024, 2000),
          "more image data than its 1x1024 pixels can need (" + std::to_string(pngLimit) + " bytes)", pngBefore + pngLimit},
         {"deflate-blocks-within.png", pngOfEmptyBlocks(1, blockLimit - 5), "", pngBefore + 8192},
+        // The stream's header and the block of rows count with the empty
+        // blocks: at the limit, then one past it.
+        {"deflate-blocks-at-the-limit.png", pngOfEmptyBlocks(1, blockLimit - 2), "", pngBefore + 8192},
+        {"deflate-blocks-past-the-limit.png", pngOfEmptyBlocks(1, blockLimit - 1),
+         "more deflate blocks than its 1x1 pixels can need (" + std::to_string(blockLimit) + ")", pngBefore + 8192},
         {"deflate-blocks-beyond.png", pngOfEmptyBlocks(1, 100000),
          "more deflate blocks than its 1x1 pixels can need (" + std::to_string(blockLimit) + ")", pngBefore + 8192},
     };
     loadEachCountingItsReads(cases);
+}
+
+// A frame refused part-way costs the pixels it decoded before the refusal.
+TEST(PictureFile, AFrameRefusedPartWayCostsThePixelsItDecoded) {
+    TempFolder folder;
+    fixtures::writeBytes(folder.file("half.gif"), gifOfClearCodes(4, 4, 0, true));
+    std::string why;
+    PictureCost cost;
+    EXPECT_FALSE(decodeImageFile(folder.file("half.gif"), why, &cost));
+    EXPECT_EQ(why, "image data that ends before its last pixel");
+    EXPECT_EQ(cost.bytesDecoded, 8u);
 }
 
 // The blocks a picture holds besides its pixels' data are counted as they
@@ -251,6 +256,7 @@ TEST(PictureFile, AShortReadSaysWhy) {
     comment.resize(19);
     comment.insert(comment.end(), {0x21, 0xfe, 200, 'c', 'c'});
     fixtures::writeBytes(folder.file("cut-in-a-comment.gif"), comment);
+    fixtures::writeBytes(folder.file("cut-in-its-header.gif"), cut(comment, 9));
     Bytes runsOn = cut(pngDeclaring(1, 1), 33);
     fixtures::appendBe32(runsOn, 0x7ffffff0);
     runsOn.insert(runsOn.end(), {'p', 'r', 'V', 't'});
@@ -270,6 +276,7 @@ TEST(PictureFile, AShortReadSaysWhy) {
         {"memory.gif", std::strerror(EIO)},
         {"empty.png", "empty file"},
         {"cut-in-a-comment.gif", "cut short"},
+        {"cut-in-its-header.gif", "cut short"},
         {"runs-on.png", "runs on past the 16 MiB a picture file may have"},
         {"runs-on.gif", "runs on past the 16 MiB a picture file may have"},
     };
