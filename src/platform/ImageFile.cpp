@@ -85,8 +85,9 @@ std::string gifTrouble(const Source& source, int code) {
     return source.trouble(text ? text : "damaged");
 }
 
-// A frame's LZW code size is 2 to 8: giflib refuses one over 8 as it reads
-// the frame's descriptor, the decoder below one under 2.
+// A frame's LZW code size is 2 to 8. giflib refuses one over 8 as it reads
+// the frame's descriptor; the decoder below checks both ends all the same,
+// as its tables hold no wider codes.
 constexpr const char* badCodeSize = "an LZW code size outside 2 to 8";
 
 // A frame's LZW code, decoded as its sub-blocks come in, into the frame's
@@ -218,7 +219,7 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
         why = gifTrouble(source, gif->Error);
         return std::nullopt;
     }
-    if (codeSize < 2) {
+    if (codeSize < 2 || codeSize > 8) {
         why = badCodeSize;
         return std::nullopt;
     }
