@@ -41,12 +41,14 @@ program_ended() {
 }
 
 # poll SECONDS COMMAND...: runs the command until it succeeds; fails after
-# SECONDS, or at once, saying so, when the program $pid has ended.
+# SECONDS, or at once, saying so, when the program $pid has ended. When the
+# program's end is itself what it waits for, it does not look a second time:
+# the program could end between the two looks, failing the wait as it is met.
 poll() {
     local until=$(($(now) + $1 * 1000000))
     shift
     until "$@"; do
-        if program_ended; then
+        if [[ "$1" != program_ended ]] && program_ended; then
             echo "the program has ended, with status $status" >&2
             return 1
         fi
