@@ -43,22 +43,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-}
-
 # The pages the headless platform draws for the same keys.
-reference() {
-    local name=$1
-    shift
-    { printf '%s\n' "$@"; echo "shot $work/$name.png"; } >"$work/$name.replay"
-    "$replay" "$work/$name.replay" >"$work/$name.log" 2>&1 || fail "replay of $name: $(cat "$work/$name.log")"
-}
-reference splash "boot"
-reference title "boot" "press space"
-reference menu "boot" "press space" "press space"
+first_references
 reference options "boot" "press space" "press space" "press 3"
 reference display "boot" "press space" "press space" "press 3" "press 1"
 
@@ -79,7 +65,6 @@ fills() {
     around=$(convert "$picture" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format '%[fx:maxima]' info:)
     [[ "$around" == 0 ]] || { note="the bars around the page are not black"; return 1; }
 }
-note=""
 
 window_size() { xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
 root_fills() {
@@ -98,17 +83,12 @@ if [[ "$wm" != none ]]; then
     wm_pid=$!
     poll 5 wm_runs || fail "the window manager did not start"
 fi
-"$game" >"$log" 2>&1 &
-pid=$!
-poll 10 find_window || fail "the game's window did not appear"
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+start_game
 
 # The splash, left with a key once it shows, then the title and the menu,
 # windowed. The splash ends by itself after four seconds, so the key may meet
 # the title instead, which it leaves for the menu.
-splash_or_title() { window_fills splash || window_fills title; }
-poll 8 splash_or_title || fail "neither the splash nor the title in the window: $note"
-if window_fills splash; then press space; fi
+leave_splash window_fills
 title_or_menu() { window_fills title || window_fills menu; }
 poll 5 title_or_menu || fail "the windowed title: $note"
 if window_fills title; then press space; fi

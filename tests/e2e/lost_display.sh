@@ -47,6 +47,16 @@ pid=$!
 ends_with_one_line "X asked for, none there" 3 "cannot open a window: "
 
 # --- a display that goes away ---------------------------------------------------------------
+# takes_client: a client gets into the X server on $DISPLAY.
+takes_client() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+# stop_xvfb: the X server ended, and waited for.
+stop_xvfb() {
+    kill "$xvfb"
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=""
+}
+
 # start_on_xvfb: a fresh X server and the game in a window on it.
 start_on_xvfb() {
     exec 7<> <(:)
@@ -60,11 +70,7 @@ start_on_xvfb() {
     export DISPLAY=":$number"
     # The server has said it is ready; make sure a client really gets in
     # before the game is started on it.
-    for _ in $(seq 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb on :$number takes no client"
+    poll 5 takes_client || fail "Xvfb on :$number takes no client"
     SDL_VIDEODRIVER=x11 "$game" >"$log" 2>&1 &
     pid=$!
     poll 10 find_window || fail "the window did not open"
@@ -74,12 +80,8 @@ start_on_xvfb() {
 start_on_xvfb
 xdotool windowclose "$window"
 ends_with_one_line "window destroyed" 3 "the window is gone: "
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null || true
-xvfb=""
+stop_xvfb
 
 start_on_xvfb
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null || true
-xvfb=""
+stop_xvfb
 ends_with_one_line "X server gone" 3 "the window is gone: "

@@ -80,9 +80,7 @@ pid=$!
 poll 10 splash_shown || fail "near: the game never showed its splash"
 # SDL takes a terminate signal as the window closing: the game ends by itself.
 kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
+poll 5 program_ended || fail "near: the game did not end on a terminate signal"
 ((status == 0)) || fail "near: the game ended with status $status"
 ! grep -q "cannot load" "$log" || fail "near: the game could not load a file"
 rm -f SDL_window*.bmp

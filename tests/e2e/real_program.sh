@@ -49,34 +49,7 @@ trap cleanup EXIT
 
 step() { echo "--- $*"; }
 
-# --- the headless pages to compare with ------------------------------------------------------
-
-# reference NAME LINES...: the replay tool runs the game headless through the
-# given script lines; its last page is saved as NAME.png.
-reference() {
-    local name=$1
-    shift
-    {
-        printf '%s\n' "$@"
-        echo "shot $work/$name.png"
-    } >"$work/$name.replay"
-    "$replay" "$work/$name.replay" >"$work/$name.log" 2>&1 || fail "replay of $name: $(cat "$work/$name.log")"
-    [[ -f "$work/$name.png" ]] || fail "replay of $name wrote no picture"
-}
-
 # --- the window --------------------------------------------------------------------------------
-
-# Keyboard focus to the game's window: there is no window manager to give it.
-focus_window() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-}
-
-# press KEY: one key press with a short hold, as a player's finger makes it.
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
-}
 
 # shot NAME: the window's picture, brought to the page's 320x200 pixels.
 shot() {
@@ -109,29 +82,14 @@ expect_page() {
     echo "ok: $1"
 }
 
-# exits_within SECONDS: the game's process has ended within that time; its status in $status.
-exits_within() { poll "$1" program_ended; }
+# shows_page RUN PAGE: the window shows the reference page, its shot named PAGE-RUN.
+shows_page() { shows "$2-$1" "$2"; }
 
-# start_game NAME: the game started, its output in game-NAME.log, and its window found.
-start_game() {
+# play RUN: the game started, its output in game-RUN.log, and its splash left.
+play() {
     log=$work/game-$1.log
-    "$game" >"$log" 2>&1 &
-    pid=$!
-    poll 10 find_window || fail "the game's window did not appear"
-    focus_window
-}
-
-# leave_splash NAME: the splash is on the screen, and a key ends it. It lasts
-# four seconds: a machine too slow to see it in time finds the title instead.
-splash_or_title() { shows "splash-$1" splash || shows "title-$1" title; }
-leave_splash() {
-    poll 8 splash_or_title "$1" || fail "neither the splash nor the title appeared"
-    if shows "splash-$1" splash; then
-        echo "ok: splash-$1"
-        press space
-    else
-        echo "note: the splash had gone before it was seen"
-    fi
+    start_game
+    leave_splash shows_page "$1"
 }
 
 # Regions: the menu's row block (rows 14 to 22, columns 8 to 33), the fight
@@ -144,9 +102,7 @@ bottom_row=320x8+0+192
 # --- references --------------------------------------------------------------------------------
 
 step "drawing the reference pages headless"
-reference splash "boot"
-reference title "boot" "press space"
-reference menu "boot" "press space" "press space"
+first_references
 reference stages "boot" "press space" "press space" "press 2"
 reference plaine "boot" "press space" "press space" "press 2" "press 1" "run 1"
 reference menu-again "boot" "press space" "press space" "press 2" "press 1" "run 1" "press esc" "run 1"
@@ -155,8 +111,7 @@ reference goodbye "boot" "press space" "press space" "press 7"
 # --- one whole run: title, menu, a two-player round, back, and the exit ------------------------
 
 step "the program from start-up to its exit item"
-start_game run
-leave_splash run
+play run
 expect_page title-window title
 press space
 expect_page menu-window menu "$menu_rows"
@@ -172,15 +127,14 @@ expect_page menu-again-window menu-again
 press 7
 expect_page goodbye-window goodbye "$bottom_row"
 press space
-exits_within 3 || fail "the program did not end after the exit item and a key"
+poll 3 program_ended || fail "the program did not end after the exit item and a key"
 ((status == 0)) || fail "the program ended with status $status after the exit item"
 echo "ok: exit item and a key end the program with status 0"
 
 # --- closing the window in the middle of a round -------------------------------------------------
 
 step "closing the window mid-game"
-start_game close
-leave_splash close
+play close
 expect_page title-close title
 press space
 expect_page menu-close menu "$menu_rows"
@@ -191,7 +145,7 @@ sleep 0.5
 # The helper returns once the message has gone out; the second counts from there.
 "$python" "$here/close_window.py" "$window"
 closed_at=$(now)
-exits_within 1 || fail "the program still runs one second after its window was closed"
+poll 1 program_ended || fail "the program still runs one second after its window was closed"
 echo "ok: closing the window ended the program after $((($(now) - closed_at) / 1000)) ms (status $status)"
 
 echo "PASS"

@@ -1,9 +1,12 @@
-# Sourced by the end-to-end tests: an X server for the program, waiting for
-# something the program does, and failing with what the program wrote.
-# A test sets `pid` to the program it started and `log` to the file its
-# output goes to, and may set `context` to the set-up it runs in.
+# Sourced by the end-to-end tests: an X server for the program, its window
+# and the keys pressed in it, the pages the headless platform draws to compare
+# with, waiting for something the program does, and failing with what the
+# program wrote. A test sets `pid` to the program it started and `log` to the
+# file its output goes to, and may set `context` to the set-up it runs in; one
+# that starts the game or draws pages sets `game`, `replay` and `work` (the
+# folder for its pictures). A check may leave in `note` what it found wrong.
 
-pid="" log="" context="" status=""
+pid="" log="" context="" status="" note="" game="" replay="" work=""
 
 now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
 
@@ -38,12 +41,14 @@ program_ended() {
 }
 
 # poll SECONDS COMMAND...: runs the command until it succeeds; fails after
-# SECONDS, or at once, saying so, when the program $pid has ended.
+# SECONDS, or at once, saying so, when the program $pid has ended. When the
+# program's end is itself what it waits for, it does not look a second time:
+# the program could end between the two looks, failing the wait as it is met.
 poll() {
     local until=$(($(now) + $1 * 1000000))
     shift
     until "$@"; do
-        if program_ended; then
+        if [[ "$1" != program_ended ]] && program_ended; then
             echo "the program has ended, with status $status" >&2
             return 1
         fi
@@ -57,6 +62,58 @@ window=""
 find_window() {
     window=$(xdotool search --name "^GRULM VANTH KORVELL\$" 2>/dev/null | head -n 1)
     [[ -n "$window" ]]
+}
+
+# start_game: the game started, its output in $log, and its window found and
+# given the keyboard focus.
+start_game() {
+    "$game" >"$log" 2>&1 &
+    pid=$!
+    poll 10 find_window || fail "the game's window did not appear"
+    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+# press KEY: one key press with a short hold, as a player's finger makes it.
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+}
+
+# reference NAME LINES...: the replay tool runs the game headless through the
+# given script lines; its last page is saved as $work/NAME.png.
+reference() {
+    local name=$1
+    shift
+    {
+        printf '%s\n' "$@"
+        echo "shot $work/$name.png"
+    } >"$work/$name.replay"
+    "$replay" "$work/$name.replay" >"$work/$name.log" 2>&1 || fail "replay of $name: $(cat "$work/$name.log")"
+    [[ -f "$work/$name.png" ]] || fail "replay of $name wrote no picture"
+}
+
+# first_references: the pages from start-up to the main menu: the splash, the
+# title and the menu.
+first_references() {
+    reference splash "boot"
+    reference title "boot" "press space"
+    reference menu "boot" "press space" "press space"
+}
+
+# leave_splash SHOWS...: the splash is in the window, and a key ends it. The
+# command SHOWS..., given a page's name, says whether the window shows that
+# reference page. The splash lasts four seconds: a machine too slow to see it
+# in time finds the title instead.
+splash_or_title() { "$@" splash || "$@" title; }
+leave_splash() {
+    poll 8 splash_or_title "$@" || fail "neither the splash nor the title appeared in the window${note:+: $note}"
+    if "$@" splash; then
+        echo "ok: splash"
+        press space
+    else
+        echo "note: the splash had gone before it was seen"
+    fi
 }
 
 # ended_badly NAME SECONDS: waits for the program $pid to end, its exit status
