@@ -8,13 +8,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Each group is needed by what its comment names; nothing here goes unused.
 packages=(
+  # the game: compiler and build, the window and mixer (SDL2, SDL2_mixer,
+  # Xlib for the X error handler and the window's size), and the libraries
+  # under our own picture and sound readers
   build-essential cmake pkg-config
-  clang libclang-rt-dev llvm
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libx11-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev
   libgif-dev libpng-dev libvorbis-dev libogg-dev
+  # the tests and the frame-pass benchmark
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick matchbox-window-manager python3
+  # the end-to-end tests and the measuring tools: an X server to run the real
+  # window in, keys sent to it, its screen read back and compared, a window
+  # manager that keeps the window at its own size, and the window closer
+  xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager python3
+  # the sanitizer builds: clang, its sanitizer runtimes, and llvm-symbolizer
+  # so that a report's stack names functions and lines
+  clang libclang-rt-dev llvm
 )
 missing=()
 for p in "${packages[@]}"; do

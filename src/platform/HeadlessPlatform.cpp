@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "platform/AssetFile.h"
-#include "platform/ImageFile.h"
+#include "media/AssetFile.h"
+#include "media/ImageFile.h"
 #include "platform/RateLimiter.h"
 #include "platform/TypedKeys.h"
 

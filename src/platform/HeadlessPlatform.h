@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "page/Canvas.h"
 #include "platform/Platform.h"
 
 namespace korvell {

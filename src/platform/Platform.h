@@ -7,30 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "base/Keys.h"
+#include "base/Screen.h"
+
 namespace korvell {
-
-// Handles are plain numbers, as the game keeps them in its records.
-// 0 is "no image" / "no sound": drawing or playing it does nothing.
-using ImageHandle = int;
-using SoundHandle = int;
-
-enum class PrintMode { fillBackground, keepBackground };
-
-// Key codes the game tests with isKeyHeld. Letters and digits are their
-// lower-case ASCII codes ('a' = 97, '0' = 48).
-namespace key {
-constexpr int space = 32;
-constexpr int escape = 27;
-constexpr int enter = 13;
-constexpr int up = 18432;
-constexpr int down = 20480;
-constexpr int left = 19200;
-constexpr int right = 19712;
-constexpr int rightShift = 100303;
-}  // namespace key
-
-constexpr int screenWidth = 320;
-constexpr int screenHeight = 200;
 
 class Platform {
 public:

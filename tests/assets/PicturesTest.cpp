@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/SpriteTable.h"
+#include "media/ImageFile.h"
 #include "platform/HeadlessPlatform.h"
-#include "platform/ImageFile.h"
 
 namespace korvell {
 namespace {

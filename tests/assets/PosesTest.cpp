@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ImageFile.h"
+#include "media/ImageFile.h"
 
 namespace korvell {
 namespace {

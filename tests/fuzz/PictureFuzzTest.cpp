@@ -37,9 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Fixtures.h"
-#include "platform/ImageFile.h"
+#include "media/Fixtures.h"
+#include "media/ImageFile.h"
+#include "page/Canvas.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fixtures.h"
-#include "platform/SoundFile.h"
-#include "platform/SoundFixtures.h"
-#include "platform/Warnings.h"
+#include "base/Warnings.h"
+#include "media/Fixtures.h"
+#include "media/SoundFile.h"
+#include "media/SoundFixtures.h"
 #include "platform/sdl/SdlSound.h"
 
 namespace korvell {

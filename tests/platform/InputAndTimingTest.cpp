@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Fixtures.h"
+#include "media/Fixtures.h"
 #include "platform/HeadlessPlatform.h"
 #include "platform/RateLimiter.h"
 

@@ -1,5 +1,5 @@
 // Measures the streams libvorbis's own encoder writes against the bounds our
-// sound reader sets on a Vorbis setup header (src/platform/VorbisHeaders.h):
+// sound reader sets on a Vorbis setup header (src/media/VorbisHeaders.h):
 // the headers of every quality from -0.1 to 1.0 at every common rate from
 // 8 to 192 kHz on 1 to 8 channels, read by our reader's header code, each
 // bound's largest value printed beside the bound; and libvorbis's decoder
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/VorbisDecoderHeap.h"
-#include "platform/VorbisHeaders.h"
+#include "media/VorbisDecoderHeap.h"
+#include "media/VorbisHeaders.h"
 
 namespace {
 

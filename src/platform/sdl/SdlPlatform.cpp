@@ -23,13 +23,13 @@
 #include <malloc.h>
 #endif
 
-#include "platform/Canvas.h"
-#include "platform/ImageFile.h"
-#include "platform/PageFit.h"
+#include "base/Warnings.h"
+#include "media/ImageFile.h"
+#include "page/Canvas.h"
+#include "page/PageFit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RateLimiter.h"
 #include "platform/SharedInput.h"
-#include "platform/Warnings.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/XErrors.h"

@@ -27,10 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/Warnings.h"
+#include "media/SoundFile.h"
+#include "media/SoundMixer.h"
 #include "platform/Platform.h"
-#include "platform/SoundFile.h"
-#include "platform/SoundMixer.h"
-#include "platform/Warnings.h"
 
 namespace korvell {
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Fixtures.h"
+#include "media/Fixtures.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace korvell {

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Fixtures.h"
-#include "platform/SoundFixtures.h"
-#include "platform/Warnings.h"
+#include "base/Warnings.h"
+#include "media/Fixtures.h"
+#include "media/SoundFixtures.h"
 #include "platform/sdl/SdlSound.h"
 
 namespace korvell {

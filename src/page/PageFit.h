@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "platform/Platform.h"
+#include "base/Screen.h"
 
 namespace korvell {
 

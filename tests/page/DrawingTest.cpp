@@ -7,10 +7,10 @@
 #include <set>
 #include <tuple>
 
-#include "platform/Font.h"
+#include "media/Fixtures.h"
+#include "media/ImageFile.h"
+#include "page/Font.h"
 #include "platform/HeadlessPlatform.h"
-#include "platform/ImageFile.h"
-#include "platform/Fixtures.h"
 
 namespace korvell {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fixtures.h"
+#include "media/Fixtures.h"
 
 namespace korvell::fixtures {
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "base/Colour.h"
+#include "base/Screen.h"
 
 namespace korvell {
 

@@ -11,8 +11,8 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/SoundFixtures.h"
-#include "platform/SoundMixer.h"
+#include "media/SoundFixtures.h"
+#include "media/SoundMixer.h"
 
 namespace korvell {
 namespace {

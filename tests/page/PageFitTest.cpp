@@ -1,7 +1,7 @@
 // Where the page goes on a window or a screen of each size.
 #include <gtest/gtest.h>
 
-#include "platform/PageFit.h"
+#include "page/PageFit.h"
 
 namespace korvell {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/VorbisHeaders.h"
+#include "media/VorbisHeaders.h"
 
 #include <algorithm>
 #include <cstring>

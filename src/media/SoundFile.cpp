@@ -1,4 +1,4 @@
-#include "platform/SoundFile.h"
+#include "media/SoundFile.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/AssetFile.h"
-#include "platform/VorbisHeaders.h"
+#include "media/AssetFile.h"
+#include "media/VorbisHeaders.h"
 
 namespace korvell {
 namespace {

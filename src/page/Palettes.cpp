@@ -1,7 +1,7 @@
 // The palettes the VGA card sets up at power-on, worked out from their rule
 // rather than typed in: the 16 EGA colours, a ramp of 16 greys, then 24 hues
 // at three intensities and three saturations, and black to the end.
-#include "platform/Canvas.h"
+#include "page/Canvas.h"
 
 namespace korvell {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ImageFile.h"
+#include "media/ImageFile.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "platform/AssetFile.h"
+#include "media/AssetFile.h"
 
 namespace korvell {
 namespace {

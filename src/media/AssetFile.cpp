@@ -1,4 +1,4 @@
-#include "platform/AssetFile.h"
+#include "media/AssetFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Fixtures.h"
-#include "platform/SoundFile.h"
-#include "platform/SoundFixtures.h"
-#include "platform/VorbisDecoderHeap.h"
-#include "platform/VorbisHeaders.h"
+#include "media/Fixtures.h"
+#include "media/SoundFile.h"
+#include "media/SoundFixtures.h"
+#include "media/VorbisDecoderHeap.h"
+#include "media/VorbisHeaders.h"
 
 namespace korvell {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/SoundMixer.h"
+#include "media/SoundMixer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/Canvas.h"
+#include "page/Canvas.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/Font.h"
-#include "platform/ImageFile.h"
+#include "media/ImageFile.h"
+#include "page/Font.h"
 
 namespace korvell {
 namespace {

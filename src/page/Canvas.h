@@ -12,25 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "platform/Warnings.h"
+#include "base/Colour.h"
+#include "base/Screen.h"
+#include "base/Warnings.h"
 
 namespace korvell {
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-using Palette = std::array<Rgb, 256>;
-
-// A whole page: palette indices and the palette that turns them into colours.
-struct PageSnapshot {
-    std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
-    Palette palette{};
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * screenWidth + x)]; }
-    Rgb colourAt(int x, int y) const { return palette[at(x, y)]; }
-};
 
 // A picture ready to draw: indices into the page palette it was loaded for
 // (or into its own palette), the pixels it never draws and its clear colour.

@@ -1,4 +1,4 @@
-#include "platform/Warnings.h"
+#include "base/Warnings.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // (and a name to find it by) over eight rows, '#' for ink. Capitals and
 // digits stand on rows 0 to 6 with two-pixel-wide strokes so they read well
 // on a 320x200 screen; descenders use row 7.
-#include "platform/Font.h"
+#include "page/Font.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
+#include "page/Canvas.h"
 
 namespace korvell::fixtures {
 

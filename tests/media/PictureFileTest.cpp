@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Fixtures.h"
+#include "media/Fixtures.h"
+#include "media/ImageFile.h"
 #include "platform/HeadlessPlatform.h"
-#include "platform/ImageFile.h"
 
 namespace korvell {
 namespace {
