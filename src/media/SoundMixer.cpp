@@ -26,7 +26,7 @@ ThemeRing::ThemeRing(int channels, int blockFrames, int blocks) : blocks_(static
     for (Block& block : blocks_) block.samples.resize(static_cast<std::size_t>(blockFrames * channels));
 }
 
-ThemeRing::Block* ThemeRing::free(std::uint64_t loop) {
+ThemeRing::Block* ThemeRing::nextToWrite(std::uint64_t loop) {
     const std::size_t written = written_.load(std::memory_order_relaxed);
     const std::size_t read = read_.load(std::memory_order_acquire);
     if (loop != writing_) {

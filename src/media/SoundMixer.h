@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace korvell {
@@ -40,9 +39,9 @@ public:
 
     ThemeRing(int channels, int blockFrames, int blocks);
 
-    // The writer's side: the next free block for `loop`, or nothing while
+    // The writer's side: the next block to write for `loop`, or nothing while
     // that loop holds half the ring; `publish` hands it over once filled.
-    Block* free(std::uint64_t loop);
+    Block* nextToWrite(std::uint64_t loop);
     void publish();
     // The reader's side: the oldest block handed over, or nothing.
     const Block* next() const;

@@ -38,7 +38,7 @@ struct SawDecoder {
         }
         if (loop == 0) return;
         ThemeRing& ring = mixer.themeRing();
-        for (ThemeRing::Block* block = ring.free(loop); block && blocksAtMost-- > 0; block = ring.free(loop)) {
+        for (ThemeRing::Block* block = ring.nextToWrite(loop); block && blocksAtMost-- > 0; block = ring.nextToWrite(loop)) {
             for (int f = 0; f < ring.blockFrames(); ++f, ++at) std::fill_n(block->samples.begin() + f * channels, channels, saw(at, period));
             block->frames = ring.blockFrames();
             ring.publish();

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlSound.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -281,7 +282,7 @@ void SdlSound::fillThemeRing() {
         if (!theme->reader->rewind()) return refuseTheme(*theme);
     }
     ThemeRing& ring = mixer_->themeRing();
-    for (ThemeRing::Block* block = ring.free(loop); block && mixer_->themeLoopWanted() == loop; block = ring.free(loop)) {
+    for (ThemeRing::Block* block = ring.nextToWrite(loop); block && mixer_->themeLoopWanted() == loop; block = ring.nextToWrite(loop)) {
         const long frames = decodeTheme(*theme, block->samples.data(), ring.blockFrames());
         if (frames < 0) return refuseTheme(*theme);
         block->frames = static_cast<int>(frames);

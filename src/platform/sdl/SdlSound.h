@@ -12,7 +12,6 @@
 // it and then silence; without an audio device everything here is silent.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
 #include <condition_variable>
