@@ -7,6 +7,7 @@
 #include "game/RoundFlow.h"
 #include "game/Stages.h"
 #include "game/Theme.h"
+#include "page/Text.h"
 
 namespace korvell {
 

@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "game/Release.h"
 #include "game/RoundFlow.h"
+#include "page/Text.h"
 
 namespace korvell {
 

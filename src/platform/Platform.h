@@ -100,10 +100,4 @@ public:
     [[noreturn]] virtual void endProgram() = 0;
 };
 
-// Text helpers, the same on every platform.
-// A number as text with a leading space for zero and positive numbers.
-std::string formatNumber(int n);
-std::string repeatChar(int count, char c);
-std::string charFromCode(int code);
-
 }  // namespace korvell

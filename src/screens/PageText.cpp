@@ -1,5 +1,6 @@
 #include "screens/PageText.h"
 
+#include "page/Text.h"
 #include "platform/Platform.h"
 
 namespace korvell {

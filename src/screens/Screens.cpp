@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/NewGame.h"
 #include "game/Theme.h"
+#include "page/Text.h"
 #include "screens/PageText.h"
 
 // The main menu, the two-player stage select, the sound and display options,

@@ -10,6 +10,7 @@
 #include "media/Fixtures.h"
 #include "media/ImageFile.h"
 #include "page/Font.h"
+#include "page/Text.h"
 #include "platform/HeadlessPlatform.h"
 
 namespace korvell {

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "page/Text.h"
 #include "screens/PageFixture.h"
 #include "screens/PageText.h"
 

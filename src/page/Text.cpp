@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "page/Text.h"
 
 namespace korvell {
 
