@@ -253,10 +253,13 @@ private:
             if (next == Next::end) break;
             if (next == Next::refused) return -1;
             // What the decoder makes of the packet, counted before it does:
-            // a block overlaps half of the one before it.
+            // a block overlaps half of the one before it. The part's last
+            // block is cut at the part's end, by up to all it makes: half a
+            // long block.
             const long block = vorbis_packet_blocksize(&info_, &packet);
             if (block <= 0) continue;   // not audio: libvorbis passes it over
-            if (!spend(lastBlock_ ? static_cast<std::uint64_t>(lastBlock_ / 4 + block / 4) : 0)) return -1;
+            if (!spend(lastBlock_ ? static_cast<std::uint64_t>(lastBlock_ / 4 + block / 4) : 0, static_cast<std::uint64_t>(vorbis_info_blocksize(&info_, 1) / 2)))
+                return -1;
             if (vorbis_synthesis(&block_, &packet) == 0 && vorbis_synthesis_blockin(&dsp_, &block_) == 0) lastBlock_ = block;
         }
         return done;
@@ -397,8 +400,11 @@ bool SoundReader::setFormat(long channels, long rate) {
     return true;
 }
 
-bool SoundReader::spend(std::uint64_t frames) {
-    if (std::string why = tooMuch(framesThisPass_ + frames, channels_, rate_, use_, "holds"); !why.empty()) return refuse(why);
+bool SoundReader::spend(std::uint64_t frames, std::uint64_t trimmable) {
+    // Decoding may run past what the use allows by what a part's end can
+    // still drop, no more; what is read is held to the limit itself.
+    const std::uint64_t decoded = framesThisPass_ + frames;
+    if (std::string why = tooMuch(decoded - std::min(decoded, trimmable), channels_, rate_, use_, "holds"); !why.empty()) return refuse(why);
     samplesDecoded_ += frames * static_cast<std::uint64_t>(channels_);
     framesThisPass_ += frames;
     return true;
@@ -408,15 +414,15 @@ long SoundReader::read(std::int16_t* into, long frames) {
     if (refused_) return -1;
     const long got = frames > 0 ? decode(into, frames) : 0;
     if (refused_ || got < 0) return refuseRead("damaged");
-    if (got == 0) return !readThisPass_ && frames > 0 ? refuseRead("holds no sound") : 0;
-    readThisPass_ = true;
+    if (got == 0) return framesReadThisPass_ == 0 && frames > 0 ? refuseRead("holds no sound") : 0;
+    framesReadThisPass_ += static_cast<std::uint64_t>(got);
+    if (std::string why = tooMuch(framesReadThisPass_, channels_, rate_, use_, "holds"); !why.empty()) return refuseRead(why);
     return got;
 }
 
 bool SoundReader::rewind() {
     if (refused_) return false;
-    framesThisPass_ = 0;
-    readThisPass_ = false;
+    framesThisPass_ = framesReadThisPass_ = 0;
     return restart();
 }
 

@@ -77,7 +77,8 @@ public:
     // Every sample decoded since the file was opened, over all passes and
     // channels: what reading the sound has cost, counted as the decoder
     // makes them (before a Vorbis part's ends are trimmed to its positions).
-    // A pass through it never decodes more than its use allows (maxSamples).
+    // A pass through it never decodes more than its use allows (maxSamples)
+    // and the frames one long Vorbis block adds, the most a part's end drops.
     std::uint64_t samplesDecoded() const { return samplesDecoded_; }
 
 protected:
@@ -94,8 +95,11 @@ protected:
         return -1;
     }
     // Counts `frames` about to be decoded against what the use allows;
-    // false, with the reason kept, when they would run past it.
-    bool spend(std::uint64_t frames);
+    // false, with the reason kept, when they would run past it. Up to
+    // `trimmable` of the frames decoded may be dropped before they are read
+    // (a Vorbis part's last block is decoded whole and cut at the part's
+    // end), so the pass may run past by that many; what is read may not.
+    bool spend(std::uint64_t frames, std::uint64_t trimmable = 0);
     double secondsThisPass() const { return static_cast<double>(framesThisPass_) / rate_; }
     // What the formats do: decode the next frames (0 at the end, -1 with
     // `why_` set on damage) and go back to the start.
@@ -106,8 +110,8 @@ private:
     SoundUse use_;
     int channels_ = 0;
     int rate_ = 0;
-    std::uint64_t framesThisPass_ = 0;
-    bool readThisPass_ = false;
+    std::uint64_t framesThisPass_ = 0;       // decoded, before any is trimmed
+    std::uint64_t framesReadThisPass_ = 0;   // what the sound holds so far
     std::uint64_t samplesDecoded_ = 0;
     bool refused_ = false;
     std::string why_;

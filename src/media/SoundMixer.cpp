@@ -41,10 +41,10 @@ ThemeRing::Block* ThemeRing::nextToWrite(std::uint64_t loop) {
 
 void ThemeRing::publish() { written_.fetch_add(1, std::memory_order_release); }
 
-const ThemeRing::Block* ThemeRing::next() const {
+const ThemeRing::Block* ThemeRing::next(std::size_t after) const {
     const std::size_t read = read_.load(std::memory_order_relaxed);
-    if (read == written_.load(std::memory_order_acquire)) return nullptr;
-    return &blocks_[read % blocks_.size()];
+    if (written_.load(std::memory_order_acquire) - read <= after) return nullptr;
+    return &blocks_[(read + after) % blocks_.size()];
 }
 
 void ThemeRing::done() { read_.fetch_add(1, std::memory_order_release); }
@@ -165,6 +165,7 @@ void SoundMixer::takeThemeRequest() {
     }
     themeTaken_ = wanted;
     themeLoop_ = (wanted & 1) != 0 ? wanted >> 1 : 0;
+    themeLevel_ = fadeFrames_;
 }
 
 // What was decoded for loops before the one playing (or for any, while
@@ -179,14 +180,39 @@ void SoundMixer::passOverStaleBlocks(bool& tookBlock) {
     }
 }
 
-int SoundMixer::copyTheme(std::int32_t* sum, int frames, bool& tookBlock) {
-    int copied = 0;
-    while (copied < frames) {
-        const ThemeRing::Block* block = ring_.next();
+int SoundMixer::themeFramesInHand(int enough) const {
+    int frames = 0;
+    for (std::size_t after = 0; frames < enough; ++after) {
+        const ThemeRing::Block* block = ring_.next(after);
         if (!block || block->loop != themeLoop_) break;
-        const int n = std::min(frames - copied, block->frames - static_cast<int>(blockAt_));
-        add(sum + static_cast<std::ptrdiff_t>(copied) * channels_, block->samples.data() + blockAt_ * static_cast<std::size_t>(channels_), n,
-            themeFadeLeft_ > 0 ? themeFadeLeft_ - copied : 0);
+        frames += block->frames - (after == 0 ? static_cast<int>(blockAt_) : 0);
+    }
+    return frames;
+}
+
+// Each frame's gain is the lowest of the theme's fade, when it fades, and
+// its level, which falls a step a frame so as to reach silence on the last
+// frame the ring holds, and rises a step a frame once it holds more: the
+// frames about a gap are all played, in order, faded, none twice.
+int SoundMixer::copyTheme(std::int32_t* sum, int frames, bool& tookBlock) {
+    const int inHand = themeFramesInHand(frames + fadeFrames_), playable = std::min(frames, inHand);
+    int copied = 0;
+    while (copied < playable) {
+        const ThemeRing::Block* block = ring_.next();
+        const int n = std::min(playable - copied, block->frames - static_cast<int>(blockAt_));
+        const std::int16_t* from = block->samples.data() + blockAt_ * static_cast<std::size_t>(channels_);
+        // At full level, with a fade's frames in hand beyond them: added as they are.
+        const int full = themeFadeLeft_ == 0 && themeLevel_ == fadeFrames_ ? std::clamp(inHand - copied - fadeFrames_ + 1, 0, n) : 0;
+        add(sum + static_cast<std::ptrdiff_t>(copied) * channels_, from, full, 0);
+        for (int f = full; f < n; ++f) {
+            const int at = copied + f;
+            themeLevel_ = std::min({fadeFrames_, themeLevel_ + 1, inHand - at});
+            const int gain = themeFadeLeft_ > 0 ? std::min(themeLevel_, themeFadeLeft_ - at) : themeLevel_;
+            for (int c = 0; c < channels_; ++c) {
+                const std::int16_t sample = from[f * channels_ + c];
+                sum[at * channels_ + c] += gain == fadeFrames_ ? sample : faded(sample, gain, fadeFrames_);
+            }
+        }
         copied += n;
         blockAt_ += static_cast<std::size_t>(n);
         if (static_cast<int>(blockAt_) >= block->frames) {
@@ -195,6 +221,7 @@ int SoundMixer::copyTheme(std::int32_t* sum, int frames, bool& tookBlock) {
             tookBlock = true;
         }
     }
+    if (copied < frames) themeLevel_ = 0;   // dry: silent until the ring fills
     return copied;
 }
 

@@ -6,7 +6,8 @@
 //   - a decoding thread of ours fills the theme's ring a block at a time;
 //   - the audio thread mixes: no file, no decoder, no allocation, no lock.
 // Every stop, cut and restart fades over the same few milliseconds, counted
-// in the frames this mixer has played, however late or early its calls come.
+// in the frames this mixer has played, however late or early its calls come;
+// so does the theme into a gap where its decoding fell behind, and out of it.
 // No SDL here: the sound layer hands the device's buffer to `mix`.
 
 #include <atomic>
@@ -43,8 +44,9 @@ public:
     // that loop holds half the ring; `publish` hands it over once filled.
     Block* nextToWrite(std::uint64_t loop);
     void publish();
-    // The reader's side: the oldest block handed over, or nothing.
-    const Block* next() const;
+    // The reader's side: the oldest block handed over, or the one `after`
+    // places after it, or nothing.
+    const Block* next(std::size_t after = 0) const;
     void done();
 
     int blockFrames() const { return blockFrames_; }
@@ -91,8 +93,10 @@ public:
     // --- the audio thread ------------------------------------------------------
     // Fills `frames` frames of `out` with every sound playing, mixed; silence
     // where nothing plays. The theme's samples not decoded yet are silence,
-    // never a wait. Returns true when it took a block of the theme's ring,
-    // so that the decoding thread may be woken to fill it again.
+    // never a wait: the theme fades out over the last frames the ring holds
+    // and, once it holds more, fades back in from the frame after them.
+    // Returns true when it took a block of the theme's ring, so that the
+    // decoding thread may be woken to fill it again.
     bool mix(std::int16_t* out, int frames);
 
 private:
@@ -116,6 +120,9 @@ private:
     // them while the theme fades; returns the frames copied before the ring
     // ran dry.
     int copyTheme(std::int32_t* sum, int frames, bool& tookBlock);
+    // The frames of the loop playing that the ring holds from where it is,
+    // counted up to `enough`.
+    int themeFramesInHand(int enough) const;
     void passOverStaleBlocks(bool& tookBlock);
     // The theme's request taken up once nothing of the theme sounds.
     void takeThemeRequest();
@@ -141,6 +148,7 @@ private:
     std::uint64_t themeTaken_ = 0;     // the request being played or faded
     std::uint64_t themeLoop_ = 0;      // the loop number playing, 0 for none
     int themeFadeLeft_ = 0;            // > 0 while the theme fades out
+    int themeLevel_ = 0;               // its gain as the ring runs dry and fills: fadeFrames_ is full
     std::size_t blockAt_ = 0;          // frames already played of the ring's next block
     bool ending_ = false;
 };

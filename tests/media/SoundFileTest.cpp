@@ -4,6 +4,7 @@
 // a strange or doubtful layout, damage) is refused with a reason that says
 // which, after which it reads nothing more.
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <bit>
@@ -78,6 +79,62 @@ std::vector<std::int16_t> libvorbisfileSamples(const std::string& file) {
     return all;
 }
 
+// Silence of `frames` frames as libvorbis's own encoder writes it, at its
+// lowest quality (the quickest to encode and the smallest file): the last
+// page's position ends the sound on its last frame, and the rest of the
+// last block, which the encoder pads out, is dropped by the decoder.
+Bytes encodedSilence(int channels, long rate, long frames) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(vorbis_encode_init_vbr(&info, channels, rate, -0.1f), 0);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x51454e54);
+    Bytes out;
+    ogg_page page;
+    const auto write = [&](int (*pageOut)(ogg_stream_state*, ogg_page*)) {
+        while (pageOut(&stream, &page) != 0) {
+            out.insert(out.end(), page.header, page.header + page.header_len);
+            out.insert(out.end(), page.body, page.body + page.body_len);
+        }
+    };
+    ogg_packet identification, comments, setup;
+    vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &setup);
+    for (ogg_packet* header : {&identification, &comments, &setup}) ogg_stream_packetin(&stream, header);
+    write(ogg_stream_flush);
+    for (long at = 0;;) {
+        const int count = static_cast<int>(std::min<long>(4096, frames - at));
+        if (count > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int c = 0; c < channels; ++c) std::fill_n(buffer[c], count, 0.0f);
+        }
+        vorbis_analysis_wrote(&dsp, count);   // 0: the end of the sound
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                write(ogg_stream_pageout);
+            }
+        }
+        if (count == 0) break;
+        at += count;
+    }
+    write(ogg_stream_flush);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
 // Our reader hands libvorbis's own decoder the packets it checked: every
 // Ogg sound of the game, and the theme chained after an effect, comes out
 // as libvorbisfile gave it, within the one step its scale of 32768 and ours
@@ -105,14 +162,18 @@ TEST(SoundFile, EveryOggSoundOfTheGameReadsAsLibvorbisfileReadsIt) {
 // Layouts that cost more than they look, all played for what they hold: a
 // million empty comments are never read one by one; parts of headers only,
 // up to the number allowed; a codebook as large as allowed; a WAV of
-// 524,000 empty chunks before its data, walked a window at a time.
+// 524,000 empty chunks before its data, walked a window at a time. And
+// sounds exactly as long as their use allows: the encoder's streams decode
+// a padded last block beyond their end, which counts for nothing once cut.
 TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
     const fixtures::VorbisStream plain;
     const std::vector<std::int16_t> silence(static_cast<std::size_t>((plain.audioPackets - 1) * 128), 0);
+    const auto quiet = [](std::size_t samples) { return std::vector<std::int16_t>(samples, 0); };
     const struct {
         const char* name;
         Bytes file;
         std::vector<std::int16_t> heard;
+        SoundUse use = SoundUse::streamed;
     } cases[] = {
         {"plain", fixtures::vorbisFile(plain), silence},
         {"a million empty comments", fixtures::vorbisFile({.comments = 1000000}), silence},
@@ -120,6 +181,10 @@ TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
         {"the largest codebook allowed", fixtures::vorbisFile({.extraBooks = {{vorbis_bounds::maxUsedEntries, 8, 1}}}), silence},
         {"524,000 empty chunks before the data", fixtures::wavWithEmptyChunks(plainFormat(), 524000, fixtures::pcm16({-32000, -1, 0, 1, 32000})),
          {-32000, -1, 0, 1, 32000}},
+        {"an effect of exactly 10 s at 44.1 kHz in stereo", encodedSilence(2, 44100, 441000), quiet(882000), SoundUse::decodedWhole},
+        {"a theme of exactly 300 s at 44.1 kHz", encodedSilence(1, 44100, 13230000), quiet(13230000)},
+        {"a theme of exactly 300 s at 22.05 kHz", encodedSilence(1, 22050, 6615000), quiet(6615000)},
+        {"a WAV effect of exactly 10 s at 44.1 kHz in stereo", wav({plainFormat(2), riffChunk("data", Bytes(1764000, 0))}), quiet(882000), SoundUse::decodedWhole},
     };
     fixtures::TempFolder folder;
     for (const auto& c : cases) {
@@ -127,7 +192,7 @@ TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
         ASSERT_LE(c.file.size(), maxSoundFileBytes);
         fixtures::writeBytes(folder.file("sound"), c.file);
         std::string why;
-        auto sound = SoundReader::open(folder.file("sound"), SoundUse::streamed, why);
+        auto sound = SoundReader::open(folder.file("sound"), c.use, why);
         ASSERT_TRUE(sound) << why;
         EXPECT_EQ(readAll(*sound), c.heard) << sound->why();
     }
@@ -178,6 +243,11 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
         {"64 MiB theme", [&] { return Bytes(theme.begin(), theme.begin() + 8192); }, 64u << 20, SoundUse::streamed, "a file of 67108864 bytes"},
         {"damaged codebook", [] { return fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")); }, 0, SoundUse::streamed, "damaged: the sound cannot be decoded past 0 seconds"},
         {"overlong theme", [&] { return fixtures::chained(theme, 8); }, 0, SoundUse::streamed, "holds 301 seconds or more of sound, longer than the 300 seconds the theme may last"},
+        // A frame or a block past the limit, the encoder's padding after it.
+        {"effect a frame over 10 s", [] { return encodedSilence(2, 44100, 441001); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound, longer than the 10 seconds an effect may last"},
+        {"effect a block over 10 s", [] { return encodedSilence(2, 44100, 441000 + 1024); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
+        {"theme a frame over 300 s", [] { return encodedSilence(1, 22050, 6615001); }, 0, SoundUse::streamed, "holds 301 seconds or more of sound, longer than the 300 seconds the theme may last"},
+        {"WAV effect a frame over 10 s", [] { return wav({plainFormat(2), riffChunk("data", Bytes(1764004, 0))}); }, 0, SoundUse::decodedWhole, "declares 11 seconds or more of sound"},
         {"effect too fast", [&] { return fixtures::withVorbisRate(epee, 0x7fffffff); }, 0, SoundUse::decodedWhole, "declares 2147483647 samples a second"},
         {"theme too fast", [&] { return fixtures::withVorbisRate(theme, 0x7fffffff); }, 0, SoundUse::streamed, "declares 2147483647 samples a second"},
         {"WAV of 9 channels", [] { return wav({plainFormat(9), data(18)}); }, 0, SoundUse::decodedWhole, "declares 9 channels"},

@@ -1,7 +1,8 @@
 // The mixer the audio thread runs: whatever the sizes and timing of its
 // calls, every stop, cut and restart fades over the same frames it played,
 // a restart begins only after its fade, what was cut before it sounded is
-// never heard, and a theme not decoded yet is silence, never a wait.
+// never heard, and a theme not decoded yet is silence, faded into and out
+// of, never a wait.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,26 +148,45 @@ TEST(SoundMixer, ARestartBeginsFromTheStartOnlyAfterTheFade) {
     }
 }
 
-// With the decoding thread behind, the mixer plays what it has and then
-// silence, never waiting, and goes on where it was once the ring fills; a
+// With the decoding thread behind mid-loop, the mixer never waits on it: the
+// theme fades out over the last frames the ring holds, is silent while the
+// ring is dry, and once it fills fades back in from the frame after them.
+// Every frame of the theme is played once and in order, those within a fade
+// of the gap faded, whatever the calls; no step is larger than a fade's. A
 // stop while the ring is dry still ends after its fade.
-TEST(SoundMixer, AThemeBehindIsSilenceNeverAWait) {
-    constexpr int period = 300;
-    SoundMixer mixer(channels, fade, 128, 8);
-    SawDecoder decoder{mixer, period};
-    mixer.loopTheme();
-    decoder.fill(2);
-    const std::vector<std::int16_t> dry = mixed(mixer, 1000, {100});
-    for (int f = 0; f < 256; ++f) ASSERT_EQ(dry[static_cast<std::size_t>(f * channels)], saw(f, period));
-    EXPECT_TRUE(std::all_of(dry.begin() + 256 * channels, dry.end(), [](std::int16_t s) { return s == 0; }));
-    decoder.fill();
-    const std::vector<std::int16_t> resumed = mixed(mixer, 100, {100});
-    EXPECT_EQ(resumed[0], saw(256, period));
-    mixer.stopTheme();
-    mixed(mixer, 1000, {50});   // the ring runs dry during the fade
-    mixer.loopTheme();
-    decoder.fill();
-    EXPECT_EQ(mixed(mixer, 10, {10})[0], saw(0, period)) << "the restart waited on a fade that never ended";
+TEST(SoundMixer, AThemeBehindFadesIntoSilenceNeverAWait) {
+    constexpr int period = 512;   // two blocks: the saw turns back on a block's edge, never within a fade of the gap
+    constexpr int playing = 1500, dryFrames = 5000;
+    for (const auto& calls : callSizes) {
+        SoundMixer mixer(channels, fade, 256, 32);
+        SawDecoder decoder{mixer, period};
+        const auto fill = [&] { decoder.fill(); };
+        mixer.loopTheme();
+        std::vector<std::int16_t> played = mixed(mixer, playing, calls, fill);
+        const int held = static_cast<int>(decoder.at);   // what the ring holds of the theme when its decoding falls behind
+        ASSERT_LT(held, playing + dryFrames);
+        const std::vector<std::int16_t> dry = mixed(mixer, dryFrames, calls), resumed = mixed(mixer, 1500, calls, fill);
+        played.insert(played.end(), dry.begin(), dry.end());
+        played.insert(played.end(), resumed.begin(), resumed.end());
+        for (int f = 0; f < static_cast<int>(played.size()) / channels; ++f) {
+            const int back = f - (playing + dryFrames);   // frames since the ring filled again
+            const int expected = f < held ? saw(f, period) * std::min(fade, held - f) / fade
+                                 : back < 0 ? 0
+                                            : saw(held + back, period) * std::min(fade, back + 1) / fade;
+            ASSERT_EQ(played[static_cast<std::size_t>(f * channels)], expected) << "frame " << f << " in calls of " << calls[0];
+            ASSERT_EQ(played[static_cast<std::size_t>(f * channels + 1)], expected);
+        }
+        const std::vector<std::int16_t> gap(played.begin() + (held - fade - 1) * channels, played.begin() + (playing + dryFrames + fade) * channels);
+        EXPECT_LE(fixtures::largestStep(gap, channels), (1000 + 10 * period) / fade + 10);
+
+        mixed(mixer, dryFrames, calls);   // behind again, the ring dry
+        mixer.stopTheme();
+        const std::vector<std::int16_t> stopped = mixed(mixer, fade, calls);
+        EXPECT_TRUE(std::all_of(stopped.begin(), stopped.end(), [](std::int16_t s) { return s == 0; }));
+        mixer.loopTheme();
+        decoder.fill();
+        EXPECT_EQ(mixed(mixer, 10, {10})[0], saw(0, period)) << "the restart waited on a fade that never ended";
+    }
 }
 
 // At the end of the program the theme and the effect playing fade out and
