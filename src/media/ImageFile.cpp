@@ -408,6 +408,8 @@ public:
 
     // The blocks ended so far (and the stream's header).
     std::uintmax_t count() const { return count_; }
+    // The bytes of rows they have given so far.
+    std::uintmax_t inflated() const { return z_.total_out; }
 
     // Counts on through `data`, up to the block that inflates to the
     // `rowBytes`th byte: libpng inflates no further.
@@ -432,6 +434,54 @@ private:
     bool ended_ = false;
 };
 
+// A row of `columns` pixels as the image data holds it: its filter byte and
+// its pixels' bits in whole bytes.
+std::uintmax_t rowBytesOf(std::uintmax_t columns, std::uintmax_t bitsPerPixel) { return 1 + (columns * bitsPerPixel + 7) / 8; }
+
+// The rows libpng hands over: the picture's, or each pass's (a pass with no
+// columns has no rows), in the order the image data holds them.
+class PngRows {
+public:
+    PngRows() = default;
+    PngRows(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPerPixel, bool interlaced) {
+        if (!interlaced) add(width, height, bitsPerPixel);
+        for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass), bitsPerPixel);
+    }
+
+    std::size_t count() const { return count_; }
+    std::uintmax_t bytes() const { return bytes_; }   // a filter byte each
+
+    // The rows whole within their first `bytes` bytes.
+    std::uintmax_t within(std::uintmax_t bytes) const {
+        std::uintmax_t rows = 0;
+        for (std::size_t i = 0; i < passes_; ++i) {
+            const Pass& p = pass_[i];
+            if (bytes < p.rows * p.rowBytes) return rows + bytes / p.rowBytes;
+            rows += p.rows;
+            bytes -= p.rows * p.rowBytes;
+        }
+        return rows;
+    }
+
+private:
+    struct Pass {
+        std::uintmax_t rows = 0, rowBytes = 0;
+    };
+
+    void add(png_uint_32 columns, png_uint_32 rows, std::uintmax_t bitsPerPixel) {
+        if (columns == 0 || rows == 0) return;
+        const Pass pass{rows, rowBytesOf(columns, bitsPerPixel)};
+        pass_[passes_++] = pass;
+        count_ += rows;
+        bytes_ += pass.rows * pass.rowBytes;
+    }
+
+    std::array<Pass, 7> pass_{};
+    std::size_t passes_ = 0;
+    std::size_t count_ = 0;
+    std::uintmax_t bytes_ = 0;
+};
+
 struct PngReading {
     Source& source;
     DecodedImage& out;
@@ -440,16 +490,21 @@ struct PngReading {
     std::size_t rowsLeft = 0;          // of every pass
     std::uintmax_t chunks = 0;
     std::uintmax_t imageData = 0;        // bytes of IDAT data read
-    std::uintmax_t rowBytes = 0;         // these three set once the header is read
-    std::uintmax_t imageDataLimit = 0;
+    PngRows rows{};                      // these two set once the header is read
     std::uintmax_t blockLimit = 0;
     DeflateBlocks blocks{};
     // The refusals a read may end in, worked out beforehand: nothing called
-    // from inside libpng allocates what a jump out of it would leak.
+    // from inside libpng allocates what a jump out of it would leak. The
+    // limit of image data grows with the rows it gives, so its refusal keeps
+    // the limit passed, to be worded once libpng has let go.
     std::string tooManyChunks = tooManyBlocks("chunks");
-    std::string tooMuchData{};
     std::string tooManyDeflateBlocks{};
+    std::uintmax_t imageDataLimitPassed = 0;
     char trouble[160] = "";            // libpng's word on a failure
+
+    // The image data the rows may have, with what flushes after the rows it
+    // has given so far can add.
+    std::uintmax_t imageDataLimit() const { return pngImageDataLimit(rows.bytes(), rows.within(blocks.inflated())); }
 };
 
 PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_get_error_ptr(png)); }
@@ -473,15 +528,17 @@ void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
     const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
     const bool imageData = where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == imageDataChunk;
     if (where == PNG_IO_CHUNK_HDR && ++r.chunks > maxPictureBlocks) png_error(png, r.tooManyChunks.c_str());
-    if (imageData && (r.imageData += count) > r.imageDataLimit) png_error(png, r.tooMuchData.c_str());
+    if (imageData) {
+        const std::uintmax_t limit = r.imageDataLimit();
+        if ((r.imageData += count) > limit) {
+            r.imageDataLimitPassed = limit;
+            png_error(png, "too much image data");
+        }
+    }
     if (r.source.take(into, count) != count) png_error(png, r.source.shortRead);
-    if (imageData) r.blocks.read(into, count, r.rowBytes);
+    if (imageData) r.blocks.read(into, count, r.rows.bytes());
     if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
 }
-
-// A row of `columns` pixels as the image data holds it: its filter byte and
-// its pixels' bits in whole bytes.
-std::uintmax_t rowBytesOf(std::uintmax_t columns, std::uintmax_t bitsPerPixel) { return 1 + (columns * bitsPerPixel + 7) / 8; }
 
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
 // in place: an interlaced picture comes in seven passes, each of every 8th,
@@ -501,25 +558,6 @@ void takePngRow(png_structp png, png_row_infop row, png_bytep rgba) {
     }
     r.source.cost.bytesDecoded += rowBytesOf(row->width, r.bitsPerPixel);
     if (--r.rowsLeft == 0) png_longjmp(png, 1);
-}
-
-struct PngRows {
-    std::size_t count = 0;
-    std::uintmax_t bytes = 0;   // as the image data holds them, a filter byte each
-};
-
-// The rows libpng hands over: the picture's, or each pass's (a pass with no
-// columns has no rows).
-PngRows rowsToRead(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPerPixel, bool interlaced) {
-    PngRows rows;
-    const auto add = [&](png_uint_32 columns, png_uint_32 count) {
-        if (columns == 0) return;
-        rows.count += count;
-        rows.bytes += count * rowBytesOf(columns, bitsPerPixel);
-    };
-    if (!interlaced) add(width, height);
-    for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
-    return rows;
 }
 
 // The signature and every chunk up to the image data; the chunks the picture
@@ -587,14 +625,15 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     out.transparent.resize(out.colours.size());
     r.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     r.bitsPerPixel = std::uintmax_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
-    const PngRows rows = rowsToRead(width, height, r.bitsPerPixel, r.interlaced);
-    r.rowsLeft = rows.count;
-    r.rowBytes = rows.bytes;
-    r.imageDataLimit = pngImageDataLimit(rows.bytes);
-    r.tooMuchData = tooMuchImageData(width, height, r.imageDataLimit);
-    r.blockLimit = pngDeflateBlockLimit(rows.bytes, rows.count);
+    r.rows = PngRows(width, height, r.bitsPerPixel, r.interlaced);
+    r.rowsLeft = r.rows.count();
+    r.blockLimit = pngDeflateBlockLimit(r.rows.bytes(), r.rows.count());
     r.tooManyDeflateBlocks = moreThanItsPixelsCanNeed("deflate blocks", width, height, std::to_string(r.blockLimit));
-    if (!readPngRows(png, info, r)) return failed();
+    if (!readPngRows(png, info, r)) {
+        if (r.imageDataLimitPassed == 0) return failed();
+        why = tooMuchImageData(width, height, r.imageDataLimitPassed);
+        return std::nullopt;
+    }
     indexColours(out);
     return out;
 }
@@ -603,8 +642,8 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
 
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels) { return 3 * pixels + 8; }
 
-std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes) {
-    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE;
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes, std::uintmax_t rowsGiven) {
+    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE + pngFlushBytes * rowsGiven;
 }
 
 std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows) { return rowBytes / 64 + 4 * rows + 16; }
