@@ -581,10 +581,15 @@ void asRgba(png_structp png, png_infop info) {
     const bool sixteen = png_get_bit_depth(png, info) == 16;
     png_set_expand(png);
     if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    // Twice, as the simplified reader calls it: png_set_alpha_mode sets the
+    // output's gamma every time, but the gamma of a file that gives none
+    // only while none is set (libpng's manual says so). The first call
+    // makes such a file's 16-bit samples linear light, the second the
+    // output sRGB; for 8-bit samples both ask for sRGB.
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     if (sixteen) png_set_scale_16(png);
     if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
 }
 
 // Row by row into r.out, sized beforehand. True once the last row is in.
