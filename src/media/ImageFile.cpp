@@ -85,6 +85,12 @@ std::string gifTrouble(const Source& source, int code) {
     return source.trouble(text ? text : "damaged");
 }
 
+// The same for a step that says whether it went through: false, and why.
+bool gifFailed(const GifFileType* gif, const Source& source, std::string& why) {
+    why = gifTrouble(source, gif->Error);
+    return false;
+}
+
 // A frame's LZW code size is 2 to 8. giflib refuses one over 8 as it reads
 // the frame's descriptor; the decoder below checks both ends all the same,
 // as its tables hold no wider codes.
@@ -203,10 +209,7 @@ bool readImageData(GifFileType* gif, Source& source, LzwDecoder& lzw, GifByteTyp
             case LzwDecoder::Outcome::needsMore:
                 break;
         }
-        if (DGifGetCodeNext(gif, &block) != GIF_OK) {
-            why = gifTrouble(source, gif->Error);
-            return false;
-        }
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) return gifFailed(gif, source, why);
     }
 }
 
@@ -230,6 +233,110 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
     return std::move(lzw.pixels());
 }
 
+constexpr const char* noPicture = "no picture in it";
+
+// A logical screen's or a frame's size: some pixels, and within the limit.
+bool hasPixelsWithinLimit(long width, long height, std::string& why) {
+    if (width > 0 && height > 0) return withinSizeLimit(width, height, why);
+    why = noPicture;
+    return false;
+}
+
+// One more block of those a picture file may have besides its pixels' data.
+bool countBlock(std::uintmax_t& blocks, std::string& why) {
+    if (++blocks <= maxPictureBlocks) return true;
+    why = tooManyBlocks("extension blocks");
+    return false;
+}
+
+// An extension block read through a sub-block at a time, each counted; only
+// a graphic control block is looked at, for its transparent index.
+bool readExtension(GifFileType* gif, const Source& source, std::uintmax_t& blocks, int& transparentIndex, std::string& why) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (!countBlock(blocks, why)) return false;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) return gifFailed(gif, source, why);
+    GraphicsControlBlock gcb;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+        transparentIndex = gcb.TransparentColor;
+    while (block) {
+        if (!countBlock(blocks, why)) return false;
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return gifFailed(gif, source, why);
+    }
+    return true;
+}
+
+// The records up to the first frame's descriptor, its extension blocks and
+// their sub-blocks at most maxPictureBlocks in all.
+bool readUpToTheFirstFrame(GifFileType* gif, const Source& source, int& transparentIndex, std::string& why) {
+    std::uintmax_t blocks = 0;
+    for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != IMAGE_DESC_RECORD_TYPE;) {
+        if (DGifGetRecordType(gif, &record) != GIF_OK) return gifFailed(gif, source, why);
+        if (record == TERMINATE_RECORD_TYPE) {
+            why = noPicture;
+            return false;
+        }
+        if (record == EXTENSION_RECORD_TYPE && !readExtension(gif, source, blocks, transparentIndex, why)) return false;
+    }
+    return true;
+}
+
+// The first frame's descriptor, and its colour map (or the file's) into
+// `palette`.
+bool readFrameDescriptor(GifFileType* gif, const Source& source, Palette& palette, std::string& why) {
+    if (DGifGetImageDesc(gif) != GIF_OK) {
+        // giflib refuses an LZW code size over 8 as if a read had failed.
+        if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return gifFailed(gif, source, why);
+        why = badCodeSize;
+        return false;
+    }
+    const GifImageDesc& d = gif->Image;
+    if (!hasPixelsWithinLimit(d.Width, d.Height, why)) return false;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map) {
+        why = "no colour map";
+        return false;
+    }
+    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+        const GifColorType& c = map->Colors[i];
+        palette[static_cast<std::size_t>(i)] = {c.Red, c.Green, c.Blue};
+    }
+    return true;
+}
+
+// The frame described by `d`, its pixels in the order the file sends them,
+// on the logical screen; whatever it leaves uncovered is `fill`. An
+// interlaced frame sends its rows in four passes.
+void placeOnTheScreen(const GifImageDesc& d, const std::vector<std::uint8_t>& frame, std::uint8_t fill, DecodedImage& out) {
+    out.indices.assign(area(out.width, out.height), fill);
+    struct Pass {
+        int first, step;
+    };
+    static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass progressive[] = {{0, 1}};
+    const std::uint8_t* row = frame.data();
+    for (const Pass& pass : d.Interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
+        for (int y = pass.first; y < d.Height; y += pass.step, row += d.Width) {
+            const int sy = d.Top + y;
+            if (sy < 0 || sy >= out.height) continue;
+            for (int x = 0; x < d.Width; ++x) {
+                const int sx = d.Left + x;
+                if (sx >= 0 && sx < out.width) out.indices[area(out.width, sy) + static_cast<std::size_t>(sx)] = row[x];
+            }
+        }
+    }
+}
+
+// Each pixel's colour and transparency, from its palette index.
+void colourTheIndices(DecodedImage& out) {
+    out.colours.resize(out.indices.size());
+    out.transparent.resize(out.indices.size());
+    for (std::size_t i = 0; i < out.indices.size(); ++i) {
+        out.colours[i] = out.palette[out.indices[i]];
+        out.transparent[i] = out.indices[i] == out.transparentIndex;
+    }
+}
+
 // The first frame, record by record, so that every size is checked before
 // anything of that size is allocated (giflib's DGifSlurp would allocate
 // whatever the file declares). Extension blocks before the frame are read
@@ -247,96 +354,20 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         int ignored = 0;
         DGifCloseFile(g, &ignored);
     });
-    auto failed = [&]() -> std::optional<DecodedImage> {
-        why = gifTrouble(source, gif->Error);
-        return std::nullopt;
-    };
-    if (gif->SWidth <= 0 || gif->SHeight <= 0) {
-        why = "no picture in it";
-        return std::nullopt;
-    }
-    if (!withinSizeLimit(gif->SWidth, gif->SHeight, why)) return std::nullopt;
-
+    if (!hasPixelsWithinLimit(gif->SWidth, gif->SHeight, why)) return std::nullopt;
     DecodedImage out;
     out.width = gif->SWidth;
     out.height = gif->SHeight;
     out.indexed = true;
-    std::uintmax_t blocks = 0;
-    const auto anotherBlock = [&] { return ++blocks <= maxPictureBlocks; };
-    const auto tooMany = [&]() -> std::optional<DecodedImage> {
-        why = tooManyBlocks("extension blocks");
-        return std::nullopt;
-    };
-    for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != IMAGE_DESC_RECORD_TYPE;) {
-        if (DGifGetRecordType(gif, &record) != GIF_OK) return failed();
-        if (record == TERMINATE_RECORD_TYPE) {
-            why = "no picture in it";
-            return std::nullopt;
-        }
-        if (record != EXTENSION_RECORD_TYPE) continue;
-        int code = 0;
-        GifByteType* block = nullptr;
-        if (!anotherBlock()) return tooMany();
-        if (DGifGetExtension(gif, &code, &block) != GIF_OK) return failed();
-        GraphicsControlBlock gcb;
-        if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
-            out.transparentIndex = gcb.TransparentColor;
-        while (block) {
-            if (!anotherBlock()) return tooMany();
-            if (DGifGetExtensionNext(gif, &block) != GIF_OK) return failed();
-        }
-    }
-    if (DGifGetImageDesc(gif) != GIF_OK) {
-        // giflib refuses an LZW code size over 8 as if a read had failed.
-        if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return failed();
-        why = badCodeSize;
-        return std::nullopt;
-    }
-    const GifImageDesc& d = gif->Image;
-    if (d.Width <= 0 || d.Height <= 0) {
-        why = "no picture in it";
-        return std::nullopt;
-    }
-    if (!withinSizeLimit(d.Width, d.Height, why)) return std::nullopt;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map) {
-        why = "no colour map";
-        return std::nullopt;
-    }
-    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
-        const GifColorType& c = map->Colors[i];
-        out.palette[static_cast<std::size_t>(i)] = {c.Red, c.Green, c.Blue};
-    }
+    if (!readUpToTheFirstFrame(gif, source, out.transparentIndex, why)) return std::nullopt;
+    if (!readFrameDescriptor(gif, source, out.palette, why)) return std::nullopt;
     const auto frame = decodeFrame(gif, source, why);
     if (!frame) return std::nullopt;
-
-    // The first frame on its logical screen; whatever it leaves uncovered is
-    // transparent (or the background colour when the file has no transparency).
-    // An interlaced frame sends its rows in four passes.
-    const std::uint8_t fill = static_cast<std::uint8_t>(out.transparentIndex >= 0 ? out.transparentIndex : gif->SBackGroundColor);
-    out.indices.assign(area(out.width, out.height), fill);
-    struct Pass {
-        int first, step;
-    };
-    static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
-    static constexpr Pass progressive[] = {{0, 1}};
-    const std::uint8_t* row = frame->data();
-    for (const Pass& pass : d.Interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
-        for (int y = pass.first; y < d.Height; y += pass.step, row += d.Width) {
-            const int sy = d.Top + y;
-            if (sy < 0 || sy >= out.height) continue;
-            for (int x = 0; x < d.Width; ++x) {
-                const int sx = d.Left + x;
-                if (sx >= 0 && sx < out.width) out.indices[area(out.width, sy) + static_cast<std::size_t>(sx)] = row[x];
-            }
-        }
-    }
-    out.colours.resize(out.indices.size());
-    out.transparent.resize(out.indices.size());
-    for (std::size_t i = 0; i < out.indices.size(); ++i) {
-        out.colours[i] = out.palette[out.indices[i]];
-        out.transparent[i] = out.indices[i] == out.transparentIndex;
-    }
+    // Uncovered pixels are transparent, or the background colour when the
+    // file has no transparency.
+    const int fill = out.transparentIndex >= 0 ? out.transparentIndex : gif->SBackGroundColor;
+    placeOnTheScreen(gif->Image, *frame, static_cast<std::uint8_t>(fill), out);
+    colourTheIndices(out);
     return out;
 }
 
