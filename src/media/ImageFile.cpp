@@ -85,6 +85,12 @@ std::string gifTrouble(const Source& source, int code) {
     return source.trouble(text ? text : "damaged");
 }
 
+// The same for a step that says whether it went through: false, and why.
+bool gifFailed(const GifFileType* gif, const Source& source, std::string& why) {
+    why = gifTrouble(source, gif->Error);
+    return false;
+}
+
 // A frame's LZW code size is 2 to 8. giflib refuses one over 8 as it reads
 // the frame's descriptor; the decoder below checks both ends all the same,
 // as its tables hold no wider codes.
@@ -203,10 +209,7 @@ bool readImageData(GifFileType* gif, Source& source, LzwDecoder& lzw, GifByteTyp
             case LzwDecoder::Outcome::needsMore:
                 break;
         }
-        if (DGifGetCodeNext(gif, &block) != GIF_OK) {
-            why = gifTrouble(source, gif->Error);
-            return false;
-        }
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) return gifFailed(gif, source, why);
     }
 }
 
@@ -230,6 +233,110 @@ std::optional<std::vector<std::uint8_t>> decodeFrame(GifFileType* gif, Source& s
     return std::move(lzw.pixels());
 }
 
+constexpr const char* noPicture = "no picture in it";
+
+// A logical screen's or a frame's size: some pixels, and within the limit.
+bool hasPixelsWithinLimit(long width, long height, std::string& why) {
+    if (width > 0 && height > 0) return withinSizeLimit(width, height, why);
+    why = noPicture;
+    return false;
+}
+
+// One more block of those a picture file may have besides its pixels' data.
+bool countBlock(std::uintmax_t& blocks, std::string& why) {
+    if (++blocks <= maxPictureBlocks) return true;
+    why = tooManyBlocks("extension blocks");
+    return false;
+}
+
+// An extension block read through a sub-block at a time, each counted; only
+// a graphic control block is looked at, for its transparent index.
+bool readExtension(GifFileType* gif, const Source& source, std::uintmax_t& blocks, int& transparentIndex, std::string& why) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (!countBlock(blocks, why)) return false;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) return gifFailed(gif, source, why);
+    GraphicsControlBlock gcb;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+        transparentIndex = gcb.TransparentColor;
+    while (block) {
+        if (!countBlock(blocks, why)) return false;
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) return gifFailed(gif, source, why);
+    }
+    return true;
+}
+
+// The records up to the first frame's descriptor, its extension blocks and
+// their sub-blocks at most maxPictureBlocks in all.
+bool readUpToTheFirstFrame(GifFileType* gif, const Source& source, int& transparentIndex, std::string& why) {
+    std::uintmax_t blocks = 0;
+    for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != IMAGE_DESC_RECORD_TYPE;) {
+        if (DGifGetRecordType(gif, &record) != GIF_OK) return gifFailed(gif, source, why);
+        if (record == TERMINATE_RECORD_TYPE) {
+            why = noPicture;
+            return false;
+        }
+        if (record == EXTENSION_RECORD_TYPE && !readExtension(gif, source, blocks, transparentIndex, why)) return false;
+    }
+    return true;
+}
+
+// The first frame's descriptor, and its colour map (or the file's) into
+// `palette`.
+bool readFrameDescriptor(GifFileType* gif, const Source& source, Palette& palette, std::string& why) {
+    if (DGifGetImageDesc(gif) != GIF_OK) {
+        // giflib refuses an LZW code size over 8 as if a read had failed.
+        if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return gifFailed(gif, source, why);
+        why = badCodeSize;
+        return false;
+    }
+    const GifImageDesc& d = gif->Image;
+    if (!hasPixelsWithinLimit(d.Width, d.Height, why)) return false;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map) {
+        why = "no colour map";
+        return false;
+    }
+    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+        const GifColorType& c = map->Colors[i];
+        palette[static_cast<std::size_t>(i)] = {c.Red, c.Green, c.Blue};
+    }
+    return true;
+}
+
+// The frame described by `d`, its pixels in the order the file sends them,
+// on the logical screen; whatever it leaves uncovered is `fill`. An
+// interlaced frame sends its rows in four passes.
+void placeOnTheScreen(const GifImageDesc& d, const std::vector<std::uint8_t>& frame, std::uint8_t fill, DecodedImage& out) {
+    out.indices.assign(area(out.width, out.height), fill);
+    struct Pass {
+        int first, step;
+    };
+    static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass progressive[] = {{0, 1}};
+    const std::uint8_t* row = frame.data();
+    for (const Pass& pass : d.Interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
+        for (int y = pass.first; y < d.Height; y += pass.step, row += d.Width) {
+            const int sy = d.Top + y;
+            if (sy < 0 || sy >= out.height) continue;
+            for (int x = 0; x < d.Width; ++x) {
+                const int sx = d.Left + x;
+                if (sx >= 0 && sx < out.width) out.indices[area(out.width, sy) + static_cast<std::size_t>(sx)] = row[x];
+            }
+        }
+    }
+}
+
+// Each pixel's colour and transparency, from its palette index.
+void colourTheIndices(DecodedImage& out) {
+    out.colours.resize(out.indices.size());
+    out.transparent.resize(out.indices.size());
+    for (std::size_t i = 0; i < out.indices.size(); ++i) {
+        out.colours[i] = out.palette[out.indices[i]];
+        out.transparent[i] = out.indices[i] == out.transparentIndex;
+    }
+}
+
 // The first frame, record by record, so that every size is checked before
 // anything of that size is allocated (giflib's DGifSlurp would allocate
 // whatever the file declares). Extension blocks before the frame are read
@@ -247,96 +354,20 @@ std::optional<DecodedImage> decodeGif(Source& source, std::string& why) {
         int ignored = 0;
         DGifCloseFile(g, &ignored);
     });
-    auto failed = [&]() -> std::optional<DecodedImage> {
-        why = gifTrouble(source, gif->Error);
-        return std::nullopt;
-    };
-    if (gif->SWidth <= 0 || gif->SHeight <= 0) {
-        why = "no picture in it";
-        return std::nullopt;
-    }
-    if (!withinSizeLimit(gif->SWidth, gif->SHeight, why)) return std::nullopt;
-
+    if (!hasPixelsWithinLimit(gif->SWidth, gif->SHeight, why)) return std::nullopt;
     DecodedImage out;
     out.width = gif->SWidth;
     out.height = gif->SHeight;
     out.indexed = true;
-    std::uintmax_t blocks = 0;
-    const auto anotherBlock = [&] { return ++blocks <= maxPictureBlocks; };
-    const auto tooMany = [&]() -> std::optional<DecodedImage> {
-        why = tooManyBlocks("extension blocks");
-        return std::nullopt;
-    };
-    for (GifRecordType record = UNDEFINED_RECORD_TYPE; record != IMAGE_DESC_RECORD_TYPE;) {
-        if (DGifGetRecordType(gif, &record) != GIF_OK) return failed();
-        if (record == TERMINATE_RECORD_TYPE) {
-            why = "no picture in it";
-            return std::nullopt;
-        }
-        if (record != EXTENSION_RECORD_TYPE) continue;
-        int code = 0;
-        GifByteType* block = nullptr;
-        if (!anotherBlock()) return tooMany();
-        if (DGifGetExtension(gif, &code, &block) != GIF_OK) return failed();
-        GraphicsControlBlock gcb;
-        if (code == GRAPHICS_EXT_FUNC_CODE && block && DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
-            out.transparentIndex = gcb.TransparentColor;
-        while (block) {
-            if (!anotherBlock()) return tooMany();
-            if (DGifGetExtensionNext(gif, &block) != GIF_OK) return failed();
-        }
-    }
-    if (DGifGetImageDesc(gif) != GIF_OK) {
-        // giflib refuses an LZW code size over 8 as if a read had failed.
-        if (gif->Error != D_GIF_ERR_READ_FAILED || source.shortRead) return failed();
-        why = badCodeSize;
-        return std::nullopt;
-    }
-    const GifImageDesc& d = gif->Image;
-    if (d.Width <= 0 || d.Height <= 0) {
-        why = "no picture in it";
-        return std::nullopt;
-    }
-    if (!withinSizeLimit(d.Width, d.Height, why)) return std::nullopt;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map) {
-        why = "no colour map";
-        return std::nullopt;
-    }
-    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
-        const GifColorType& c = map->Colors[i];
-        out.palette[static_cast<std::size_t>(i)] = {c.Red, c.Green, c.Blue};
-    }
+    if (!readUpToTheFirstFrame(gif, source, out.transparentIndex, why)) return std::nullopt;
+    if (!readFrameDescriptor(gif, source, out.palette, why)) return std::nullopt;
     const auto frame = decodeFrame(gif, source, why);
     if (!frame) return std::nullopt;
-
-    // The first frame on its logical screen; whatever it leaves uncovered is
-    // transparent (or the background colour when the file has no transparency).
-    // An interlaced frame sends its rows in four passes.
-    const std::uint8_t fill = static_cast<std::uint8_t>(out.transparentIndex >= 0 ? out.transparentIndex : gif->SBackGroundColor);
-    out.indices.assign(area(out.width, out.height), fill);
-    struct Pass {
-        int first, step;
-    };
-    static constexpr Pass interlaced[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
-    static constexpr Pass progressive[] = {{0, 1}};
-    const std::uint8_t* row = frame->data();
-    for (const Pass& pass : d.Interlace ? std::span<const Pass>(interlaced) : std::span<const Pass>(progressive)) {
-        for (int y = pass.first; y < d.Height; y += pass.step, row += d.Width) {
-            const int sy = d.Top + y;
-            if (sy < 0 || sy >= out.height) continue;
-            for (int x = 0; x < d.Width; ++x) {
-                const int sx = d.Left + x;
-                if (sx >= 0 && sx < out.width) out.indices[area(out.width, sy) + static_cast<std::size_t>(sx)] = row[x];
-            }
-        }
-    }
-    out.colours.resize(out.indices.size());
-    out.transparent.resize(out.indices.size());
-    for (std::size_t i = 0; i < out.indices.size(); ++i) {
-        out.colours[i] = out.palette[out.indices[i]];
-        out.transparent[i] = out.indices[i] == out.transparentIndex;
-    }
+    // Uncovered pixels are transparent, or the background colour when the
+    // file has no transparency.
+    const int fill = out.transparentIndex >= 0 ? out.transparentIndex : gif->SBackGroundColor;
+    placeOnTheScreen(gif->Image, *frame, static_cast<std::uint8_t>(fill), out);
+    colourTheIndices(out);
     return out;
 }
 
@@ -408,6 +439,8 @@ public:
 
     // The blocks ended so far (and the stream's header).
     std::uintmax_t count() const { return count_; }
+    // The bytes of rows they have given so far.
+    std::uintmax_t inflated() const { return z_.total_out; }
 
     // Counts on through `data`, up to the block that inflates to the
     // `rowBytes`th byte: libpng inflates no further.
@@ -432,6 +465,54 @@ private:
     bool ended_ = false;
 };
 
+// A row of `columns` pixels as the image data holds it: its filter byte and
+// its pixels' bits in whole bytes.
+std::uintmax_t rowBytesOf(std::uintmax_t columns, std::uintmax_t bitsPerPixel) { return 1 + (columns * bitsPerPixel + 7) / 8; }
+
+// The rows libpng hands over: the picture's, or each pass's (a pass with no
+// columns has no rows), in the order the image data holds them.
+class PngRows {
+public:
+    PngRows() = default;
+    PngRows(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPerPixel, bool interlaced) {
+        if (!interlaced) add(width, height, bitsPerPixel);
+        for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass), bitsPerPixel);
+    }
+
+    std::size_t count() const { return count_; }
+    std::uintmax_t bytes() const { return bytes_; }   // a filter byte each
+
+    // The rows whole within their first `bytes` bytes.
+    std::uintmax_t within(std::uintmax_t bytes) const {
+        std::uintmax_t rows = 0;
+        for (std::size_t i = 0; i < passes_; ++i) {
+            const Pass& p = pass_[i];
+            if (bytes < p.rows * p.rowBytes) return rows + bytes / p.rowBytes;
+            rows += p.rows;
+            bytes -= p.rows * p.rowBytes;
+        }
+        return rows;
+    }
+
+private:
+    struct Pass {
+        std::uintmax_t rows = 0, rowBytes = 0;
+    };
+
+    void add(png_uint_32 columns, png_uint_32 rows, std::uintmax_t bitsPerPixel) {
+        if (columns == 0 || rows == 0) return;
+        const Pass pass{rows, rowBytesOf(columns, bitsPerPixel)};
+        pass_[passes_++] = pass;
+        count_ += rows;
+        bytes_ += pass.rows * pass.rowBytes;
+    }
+
+    std::array<Pass, 7> pass_{};
+    std::size_t passes_ = 0;
+    std::size_t count_ = 0;
+    std::uintmax_t bytes_ = 0;
+};
+
 struct PngReading {
     Source& source;
     DecodedImage& out;
@@ -440,16 +521,21 @@ struct PngReading {
     std::size_t rowsLeft = 0;          // of every pass
     std::uintmax_t chunks = 0;
     std::uintmax_t imageData = 0;        // bytes of IDAT data read
-    std::uintmax_t rowBytes = 0;         // these three set once the header is read
-    std::uintmax_t imageDataLimit = 0;
+    PngRows rows{};                      // these two set once the header is read
     std::uintmax_t blockLimit = 0;
     DeflateBlocks blocks{};
     // The refusals a read may end in, worked out beforehand: nothing called
-    // from inside libpng allocates what a jump out of it would leak.
+    // from inside libpng allocates what a jump out of it would leak. The
+    // limit of image data grows with the rows it gives, so its refusal keeps
+    // the limit passed, to be worded once libpng has let go.
     std::string tooManyChunks = tooManyBlocks("chunks");
-    std::string tooMuchData{};
     std::string tooManyDeflateBlocks{};
+    std::uintmax_t imageDataLimitPassed = 0;
     char trouble[160] = "";            // libpng's word on a failure
+
+    // The image data the rows may have, with what flushes after the rows it
+    // has given so far can add.
+    std::uintmax_t imageDataLimit() const { return pngImageDataLimit(rows.bytes(), rows.within(blocks.inflated())); }
 };
 
 PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_get_error_ptr(png)); }
@@ -473,15 +559,17 @@ void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
     const png_uint_32 where = png_get_io_state(png) & PNG_IO_MASK_LOC;
     const bool imageData = where == PNG_IO_CHUNK_DATA && png_get_io_chunk_type(png) == imageDataChunk;
     if (where == PNG_IO_CHUNK_HDR && ++r.chunks > maxPictureBlocks) png_error(png, r.tooManyChunks.c_str());
-    if (imageData && (r.imageData += count) > r.imageDataLimit) png_error(png, r.tooMuchData.c_str());
+    if (imageData) {
+        const std::uintmax_t limit = r.imageDataLimit();
+        if ((r.imageData += count) > limit) {
+            r.imageDataLimitPassed = limit;
+            png_error(png, "too much image data");
+        }
+    }
     if (r.source.take(into, count) != count) png_error(png, r.source.shortRead);
-    if (imageData) r.blocks.read(into, count, r.rowBytes);
+    if (imageData) r.blocks.read(into, count, r.rows.bytes());
     if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
 }
-
-// A row of `columns` pixels as the image data holds it: its filter byte and
-// its pixels' bits in whole bytes.
-std::uintmax_t rowBytesOf(std::uintmax_t columns, std::uintmax_t bitsPerPixel) { return 1 + (columns * bitsPerPixel + 7) / 8; }
 
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
 // in place: an interlaced picture comes in seven passes, each of every 8th,
@@ -501,25 +589,6 @@ void takePngRow(png_structp png, png_row_infop row, png_bytep rgba) {
     }
     r.source.cost.bytesDecoded += rowBytesOf(row->width, r.bitsPerPixel);
     if (--r.rowsLeft == 0) png_longjmp(png, 1);
-}
-
-struct PngRows {
-    std::size_t count = 0;
-    std::uintmax_t bytes = 0;   // as the image data holds them, a filter byte each
-};
-
-// The rows libpng hands over: the picture's, or each pass's (a pass with no
-// columns has no rows).
-PngRows rowsToRead(png_uint_32 width, png_uint_32 height, std::uintmax_t bitsPerPixel, bool interlaced) {
-    PngRows rows;
-    const auto add = [&](png_uint_32 columns, png_uint_32 count) {
-        if (columns == 0) return;
-        rows.count += count;
-        rows.bytes += count * rowBytesOf(columns, bitsPerPixel);
-    };
-    if (!interlaced) add(width, height);
-    for (int pass = 0; interlaced && pass < 7; ++pass) add(PNG_PASS_COLS(width, pass), PNG_PASS_ROWS(height, pass));
-    return rows;
 }
 
 // The signature and every chunk up to the image data; the chunks the picture
@@ -543,10 +612,15 @@ void asRgba(png_structp png, png_infop info) {
     const bool sixteen = png_get_bit_depth(png, info) == 16;
     png_set_expand(png);
     if ((type & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    // Twice, as the simplified reader calls it: png_set_alpha_mode sets the
+    // output's gamma every time, but the gamma of a file that gives none
+    // only while none is set (libpng's manual says so). The first call
+    // makes such a file's 16-bit samples linear light, the second the
+    // output sRGB; for 8-bit samples both ask for sRGB.
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, sixteen ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     if (sixteen) png_set_scale_16(png);
     if ((type & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS)) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
 }
 
 // Row by row into r.out, sized beforehand. True once the last row is in.
@@ -587,14 +661,15 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     out.transparent.resize(out.colours.size());
     r.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     r.bitsPerPixel = std::uintmax_t{png_get_bit_depth(png, info)} * png_get_channels(png, info);
-    const PngRows rows = rowsToRead(width, height, r.bitsPerPixel, r.interlaced);
-    r.rowsLeft = rows.count;
-    r.rowBytes = rows.bytes;
-    r.imageDataLimit = pngImageDataLimit(rows.bytes);
-    r.tooMuchData = tooMuchImageData(width, height, r.imageDataLimit);
-    r.blockLimit = pngDeflateBlockLimit(rows.bytes, rows.count);
+    r.rows = PngRows(width, height, r.bitsPerPixel, r.interlaced);
+    r.rowsLeft = r.rows.count();
+    r.blockLimit = pngDeflateBlockLimit(r.rows.bytes(), r.rows.count());
     r.tooManyDeflateBlocks = moreThanItsPixelsCanNeed("deflate blocks", width, height, std::to_string(r.blockLimit));
-    if (!readPngRows(png, info, r)) return failed();
+    if (!readPngRows(png, info, r)) {
+        if (r.imageDataLimitPassed == 0) return failed();
+        why = tooMuchImageData(width, height, r.imageDataLimitPassed);
+        return std::nullopt;
+    }
     indexColours(out);
     return out;
 }
@@ -603,8 +678,8 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
 
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels) { return 3 * pixels + 8; }
 
-std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes) {
-    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE;
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes, std::uintmax_t rowsGiven) {
+    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE + pngFlushBytes * rowsGiven;
 }
 
 std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows) { return rowBytes / 64 + 4 * rows + 16; }

@@ -57,12 +57,26 @@ constexpr std::uintmax_t maxPictureBlocks = 65536;
 // and a few bytes for the first clear code and the end code.
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels);
 // A PNG of `rowBytes` bytes of rows (a filter byte each, each pass's rows
-// when interlaced): the most zlib's deflate makes of them at any of its
-// settings, which is what its deflateBound gives for settings other than its
-// defaults (compressBound holds for the defaults only: at its smallest
-// memory setting zlib ends a block every 127 bytes, and pixels that do not
-// compress come out 4% over it), and the 8 KB libpng reads at a time.
-std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes);
+// when interlaced), once its image data has given `rowsGiven` whole rows:
+// the most zlib's deflate makes of the rows at any of its settings, which is
+// what its deflateBound gives for settings other than its defaults
+// (compressBound holds for the defaults only: at its smallest memory setting
+// zlib ends a block every 127 bytes, and pixels that do not compress come
+// out 4% over it), the 8 KB libpng reads at a time, and pngFlushBytes for
+// every row given so far.
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes, std::uintmax_t rowsGiven = 0);
+// What a flush after a row can add to a PNG's image data. An encoder may
+// flush zlib after every row (libpng's png_set_flush, a sync or a full
+// flush): the row's block ends there, and an empty stored block follows.
+// The row's block has a header and an end of its own, which deflate's bound
+// counts once for every 127 bytes or so but a row of a few bytes does not
+// share: 3 bits and an end code of up to 15 (3 bytes at most), or, stored,
+// 3 bits, up to 7 of padding and the block's length and its complement
+// (5 bytes at most). The empty block is 3 bits, up to 7 of padding and
+// 00 00 FF FF (5 bytes at most). The allowance comes row by row, as the
+// image data gives each row: a flush follows a row, so image data of empty
+// blocks before the rows is refused as early as ever.
+constexpr std::uintmax_t pngFlushBytes = 10;
 // The most deflate blocks a PNG's image data may have for `rows` rows of
 // `rowBytes` bytes in all: one for every 64 bytes (zlib at its smallest
 // memory setting ends a block every 127 codes, a byte or more each), four a

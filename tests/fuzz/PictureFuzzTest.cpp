@@ -33,6 +33,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -186,30 +187,13 @@ Bytes gifFrameOfTwelveBitCodes(int width, int height) {
 
 // --- PNG -------------------------------------------------------------------------
 
-struct Chunk {
-    std::string type;
-    Bytes data;
-};
-
-const Bytes pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-std::vector<Chunk> chunksOf(const Bytes& png) {
-    std::vector<Chunk> out;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::size_t length = get32be(png, at);
-        if (at + 12 + length > png.size()) break;
-        out.push_back({std::string(png.begin() + static_cast<long>(at + 4), png.begin() + static_cast<long>(at + 8)),
-                       slice(png, at + 8, at + 8 + length)});
-        at += 12 + length;
-    }
-    return out;
-}
-
-Bytes pngOf(const std::vector<Chunk>& chunks) {
-    Bytes out = pngSignature;
-    for (const Chunk& c : chunks) out = out + fixtures::pngChunk(c.type, c.data);
-    return out;
-}
+using Chunk = fixtures::PngChunk;
+using fixtures::deflated;
+using fixtures::inflated;
+using fixtures::pngChunksOf;
+using fixtures::pngImageData;
+using fixtures::pngOf;
+using fixtures::pngSignature;
 
 // The chunks, with `extra` put before the first chunk of type `before`.
 std::vector<Chunk> withBefore(std::vector<Chunk> chunks, const std::string& before, const std::vector<Chunk>& extra) {
@@ -227,73 +211,30 @@ const Chunk& first(const std::vector<Chunk>& chunks, const std::string& type) {
     return *std::find_if(chunks.begin(), chunks.end(), [&](const Chunk& c) { return c.type == type; });
 }
 
-Bytes deflated(const Bytes& raw, int flush = Z_FINISH, z_stream* going = nullptr) {
-    z_stream own{};
-    z_stream& z = going ? *going : own;
-    if (!going) deflateInit(&z, 9);
-    Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())) + 64);
-    z.next_in = const_cast<unsigned char*>(raw.data());
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, flush);
-    out.resize(out.size() - z.avail_out);
-    if (!going) deflateEnd(&z);
-    return out;
-}
-
-Bytes inflated(const Bytes& packed) {
-    Bytes out(1 << 16);
-    z_stream z{};
-    inflateInit(&z);
-    z.next_in = const_cast<unsigned char*>(packed.data());
-    z.avail_in = static_cast<uInt>(packed.size());
-    for (;;) {
-        const std::size_t had = out.size();
-        z.next_out = out.data() + z.total_out;
-        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
-        if (inflate(&z, Z_NO_FLUSH) != Z_OK) break;
-        if (z.avail_out == 0) out.resize(had * 2);
-    }
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    return out;
-}
-
-// The image data of a PNG: all its IDAT chunks' data, one zlib stream.
-Bytes imageData(const std::vector<Chunk>& chunks) {
-    Bytes out;
-    for (const Chunk& c : chunks) {
-        if (c.type == "IDAT") out = out + c.data;
-    }
-    return out;
-}
-
-// The bytes of rows a PNG declares in its header, a filter byte each (each
-// pass's rows when interlaced): what reading its pixels inflates. 0 for a
-// size over the limit, or no header where it belongs.
-std::uintmax_t pngDeclaredRowBytes(const Bytes& png) {
-    if (png.size() < 29 || std::string(png.begin() + 12, png.begin() + 16) != "IHDR") return 0;
+// The rows a PNG declares in its header, their bytes each, a filter byte
+// each (each pass's rows when interlaced): what reading its pixels
+// inflates. None for a size over the limit, or no header where it belongs.
+std::vector<std::size_t> pngDeclaredRows(const Bytes& png) {
+    if (png.size() < 29 || std::string(png.begin() + 12, png.begin() + 16) != "IHDR") return {};
     const std::uintmax_t w = get32be(png, 16), h = get32be(png, 20);
     const int channels[] = {1, 0, 3, 1, 2, 0, 4};
     const unsigned type = png[25];
-    if (w > maxPictureSide || h > maxPictureSide || type > 6) return 0;
-    const std::uintmax_t bits = std::uintmax_t{png[24]} * static_cast<std::uintmax_t>(channels[type]);
-    const auto rows = [&](std::uintmax_t width, std::uintmax_t height) { return width == 0 ? 0 : height * (1 + (width * bits + 7) / 8); };
-    if (png[28] == 0) return rows(w, h);
-    const struct {
-        std::uintmax_t x0, dx, y0, dy;
-    } passes[] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
-    std::uintmax_t total = 0;
-    for (const auto& p : passes) total += rows((w + p.dx - 1 - p.x0) / p.dx * (w > p.x0), (h + p.dy - 1 - p.y0) / p.dy * (h > p.y0));
-    return total;
+    if (w > maxPictureSide || h > maxPictureSide || type > 6) return {};
+    const std::size_t bits = std::size_t{png[24]} * static_cast<std::size_t>(channels[type]);
+    return fixtures::pngRowSizes(w, h, bits, png[28] != 0);
+}
+
+std::uintmax_t pngDeclaredRowBytes(const Bytes& png) {
+    const std::vector<std::size_t> rows = pngDeclaredRows(png);
+    return std::accumulate(rows.begin(), rows.end(), std::uintmax_t{0});
 }
 
 // A PNG of `width` x `height` pixels in `bits` a sample (8 or 16) and colour
-// type `type`, interlaced or not: zeros, or (not interlaced) random bytes as
-// zlib at its smallest memory setting writes them, the most image data
-// pixels that do not compress come to.
-Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced, bool noise = false) {
+// type `type`, interlaced or not: zeros, or random bytes as zlib at its
+// smallest memory setting writes them, the most image data pixels that do
+// not compress come to; or with `flush` after every row, stored, where a
+// flush adds the most to a row of a few bytes.
+Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced, bool noise = false, int flush = Z_NO_FLUSH) {
     Bytes header(13);
     put32be(header, 0, static_cast<std::uint32_t>(width));
     put32be(header, 4, static_cast<std::uint32_t>(height));
@@ -305,8 +246,11 @@ Bytes pngOfZeros(int width, int height, int bits, int type, bool interlaced, boo
     if (!noise) return png + fixtures::pngChunk("IDAT", deflated(rows)) + fixtures::pngChunk("IEND", {});
     std::mt19937 random(11);
     for (unsigned char& b : rows) b = static_cast<unsigned char>(random());
-    const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(height);   // (not interlaced)
-    for (std::size_t at = 0; at < rows.size(); at += rowBytes) rows[at] = 0;      // no filter
+    const std::vector<std::size_t> sizes = pngDeclaredRows(png);
+    for (std::size_t at = 0, row = 0; at < rows.size(); at += sizes[row++]) rows[at] = 0;   // no filter
+    if (flush != Z_NO_FLUSH) {
+        return png + fixtures::pngChunk("IDAT", fixtures::deflatedRowByRow(rows, sizes, flush, 0, 1)) + fixtures::pngChunk("IEND", {});
+    }
     z_stream z{};
     deflateInit2(&z, 1, Z_DEFLATED, 15, 1, Z_DEFAULT_STRATEGY);
     const Bytes packed = deflated(rows, Z_FINISH, &z);
@@ -440,11 +384,11 @@ std::vector<Variant> spoiltVariantsOf(const Bytes& original, bool gif, unsigned 
 // A palette PNG reshaped: chunks doubled and moved, lengths that lie, text
 // and colour profiles inflating to megabytes, image data that runs on.
 std::vector<Variant> reshapedPng(const Bytes& original) {
-    const std::vector<Chunk> chunks = chunksOf(original);
+    const std::vector<Chunk> chunks = pngChunksOf(original);
     const Chunk& header = first(chunks, "IHDR");
     const Chunk& palette = first(chunks, "PLTE");
     const Chunk transparency{"tRNS", {0, 128, 255}};
-    const Bytes rows = inflated(imageData(chunks));
+    const Bytes rows = inflated(pngImageData(chunks));
     const Bytes noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
     const Bytes end = fixtures::pngChunk("IEND", {});
     const auto idatOf = [](const Bytes& data) { return fixtures::pngChunk("IDAT", data); };
@@ -463,7 +407,7 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     add("unknown-critical-chunk", pngOf(withBefore(chunks, "IDAT", {{"CRIT", Bytes(16, 1)}})), Must::refuse);
 
     // The image data a byte a chunk, and with empty chunks between: still the picture.
-    const Bytes data = imageData(chunks);
+    const Bytes data = pngImageData(chunks);
     Bytes byByte = noIdat, withEmpty = noIdat;
     for (unsigned char c : data) {
         byByte = byByte + idatOf({c});
@@ -497,9 +441,9 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     add("ztxt-bomb-after-the-image", noIdat + idatOf(data) + repeated(textBomb, 4) + end, Must::loadWhole, original.size());
     add("zero-text-many", noIdat + repeated(zeroText, 100) + idatOf(data) + end, Must::loadWhole);
     // (libpng looks at a profile in full only in a true-colour picture.)
-    const std::vector<Chunk> rgb = chunksOf(pngOfZeros(64, 64, 8, 2, false));
+    const std::vector<Chunk> rgb = pngChunksOf(pngOfZeros(64, 64, 8, 2, false));
     const Bytes profile = fixtures::pngChunk("iCCP", compressedText("bomb", {0}, colourProfile(std::size_t{1} << 20)));
-    add("iccp-bomb", pngOf(without(without(rgb, "IDAT"), "IEND")) + repeated(profile, 20) + idatOf(imageData(rgb)) + end, Must::load);
+    add("iccp-bomb", pngOf(without(without(rgb, "IDAT"), "IEND")) + repeated(profile, 20) + idatOf(pngImageData(rgb)) + end, Must::load);
 
     // Image data running on past the last row, in the same stream: 16 MB of
     // zeros in 16 KB of file; and the same in chunks of its own.
@@ -597,8 +541,8 @@ std::vector<Variant> reshapedGif(const Bytes& original) {
 // that count is read.
 Variant emptyDeflateBlocksWithinTheDataLimit() {
     const Bytes zeros = pngOfZeros(maxPictureSide, maxPictureSide, 16, 6, false);
-    const std::vector<Chunk> chunks = chunksOf(zeros);
-    const Bytes data = imageData(chunks), noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
+    const std::vector<Chunk> chunks = pngChunksOf(zeros);
+    const Bytes data = pngImageData(chunks), noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
     const std::uintmax_t rowBytes = pngDeclaredRowBytes(zeros), blockLimit = pngDeflateBlockLimit(rowBytes, maxPictureSide);
     const Bytes blocks = slice(data, 0, 2) + repeated(emptyDynamicBlocks(), 25000) + slice(data, 2, data.size());
     EXPECT_LT(blocks.size(), pngImageDataLimit(rowBytes));
@@ -615,6 +559,8 @@ std::vector<Variant> atTheSideLimit() {
         {"limit-wide-grey.png", pngOfZeros(side, 1, 8, 0, false), Must::load},
         {"limit-tall-grey-interlaced.png", pngOfZeros(1, side, 8, 0, true), Must::load},
         {"limit-rgba16-noise.png", pngOfZeros(side, side, 16, 6, false, true), Must::load},
+        {"limit-rgba16-interlaced-noise-flushed-every-row.png", pngOfZeros(side, side, 16, 6, true, true, Z_SYNC_FLUSH), Must::load},
+        {"limit-tall-grey-interlaced-noise-fully-flushed-every-row.png", pngOfZeros(1, side, 8, 0, true, true, Z_FULL_FLUSH), Must::load},
         emptyDeflateBlocksWithinTheDataLimit(),
     };
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,116 @@ inline Bytes pngChunk(const std::string& type, const Bytes& data) {
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
     appendBe32(out, static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(out.size() - 4))));
+    return out;
+}
+
+const Bytes pngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+struct PngChunk {
+    std::string type;
+    Bytes data;
+};
+
+// A PNG's chunks after its signature, as far as they are whole.
+inline std::vector<PngChunk> pngChunksOf(const Bytes& png) {
+    std::vector<PngChunk> out;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+        if (at + 12 + length > png.size()) break;
+        const auto data = png.begin() + static_cast<long>(at + 8);
+        out.push_back({std::string(data - 4, data), Bytes(data, data + static_cast<long>(length))});
+        at += 12 + length;
+    }
+    return out;
+}
+
+inline Bytes pngOf(const std::vector<PngChunk>& chunks) {
+    Bytes out = pngSignature;
+    for (const PngChunk& c : chunks) {
+        const Bytes chunk = pngChunk(c.type, c.data);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    return out;
+}
+
+// The image data of a PNG: all its IDAT chunks' data, one zlib stream.
+inline Bytes pngImageData(const std::vector<PngChunk>& chunks) {
+    Bytes out;
+    for (const PngChunk& c : chunks) {
+        if (c.type == "IDAT") out.insert(out.end(), c.data.begin(), c.data.end());
+    }
+    return out;
+}
+
+// `raw` deflated by zlib: a whole stream at level 9, or, through a stream
+// already going, with the flush given.
+inline Bytes deflated(const Bytes& raw, int flush = Z_FINISH, z_stream* going = nullptr) {
+    z_stream own{};
+    z_stream& z = going ? *going : own;
+    if (!going) deflateInit(&z, 9);
+    Bytes out(deflateBound(&z, static_cast<uLong>(raw.size())) + 64);
+    z.next_in = const_cast<unsigned char*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, flush);
+    out.resize(out.size() - z.avail_out);
+    if (!going) deflateEnd(&z);
+    return out;
+}
+
+inline Bytes inflated(const Bytes& packed) {
+    Bytes out(1 << 16);
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = const_cast<unsigned char*>(packed.data());
+    z.avail_in = static_cast<uInt>(packed.size());
+    for (;;) {
+        const std::size_t had = out.size();
+        z.next_out = out.data() + z.total_out;
+        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        if (inflate(&z, Z_NO_FLUSH) != Z_OK) break;
+        if (z.avail_out == 0) out.resize(had * 2);
+    }
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+// The bytes of each row of a PNG of `width` x `height` pixels of
+// `bitsPerPixel` bits, in the order its image data holds them: a filter byte
+// each, and when interlaced each pass's rows in turn, every 8th, 4th or 2nd
+// row and column from its own start (a pass with no columns has no rows).
+inline std::vector<std::size_t> pngRowSizes(std::size_t width, std::size_t height, std::size_t bitsPerPixel, bool interlaced) {
+    struct Pass {
+        std::size_t x0, dx, y0, dy;
+    };
+    static constexpr Pass whole[] = {{0, 1, 0, 1}};
+    static constexpr Pass adam7[] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+    std::vector<std::size_t> sizes;
+    for (const Pass& p : interlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole)) {
+        const std::size_t columns = width > p.x0 ? (width - p.x0 + p.dx - 1) / p.dx : 0;
+        const std::size_t rows = height > p.y0 ? (height - p.y0 + p.dy - 1) / p.dy : 0;
+        if (columns > 0) sizes.insert(sizes.end(), rows, 1 + (columns * bitsPerPixel + 7) / 8);
+    }
+    return sizes;
+}
+
+// Rows (of the sizes given, one after another in `rows`) deflated by zlib at
+// `level` and `memLevel`, with `flush` after every row, then ended.
+inline Bytes deflatedRowByRow(const Bytes& rows, const std::vector<std::size_t>& sizes, int flush, int level, int memLevel = 8) {
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, 15, memLevel, Z_DEFAULT_STRATEGY);
+    Bytes out;
+    std::size_t at = 0;
+    for (std::size_t size : sizes) {
+        const Bytes part = deflated(Bytes(rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at + size)), flush, &z);
+        out.insert(out.end(), part.begin(), part.end());
+        at += size;
+    }
+    const Bytes end = deflated({}, Z_FINISH, &z);
+    out.insert(out.end(), end.begin(), end.end());
+    deflateEnd(&z);
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -335,7 +336,7 @@ TEST(PictureFile, InterlacedRowsLandWhereTheyBelong) {
 // --- PNG, as libpng's own simplified reader gives it ---------------------------
 
 struct PngSpec {
-    const char* name;
+    std::string name;
     int width, height, bits, type;
     bool interlaced = false;
     int paletteSize = 0;         // palette pictures: entries, indices below it
@@ -345,7 +346,28 @@ struct PngSpec {
     bool srgb = false;           // an sRGB chunk
     bool chromaticities = false; // a cHRM chunk
     bool skippedChunks = false;  // text, compressed text and a time
+    int level = Z_DEFAULT_COMPRESSION;   // zlib's
+    int flush = Z_NO_FLUSH;      // after every row: Z_SYNC_FLUSH, libpng's own; Z_FULL_FLUSH, by zlib itself
 };
+
+int channelsOf(int type) {
+    return type == PNG_COLOR_TYPE_RGB ? 3 : type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+}
+
+// The file's image data deflated again by zlib at the spec's level, with a
+// full flush after every row (each pass's rows when interlaced): libpng's
+// writer flushes with a sync flush only.
+bool flushFullyAfterEveryRow(const char* file, const PngSpec& spec) {
+    std::vector<fixtures::PngChunk> chunks = fixtures::pngChunksOf(fixtures::readBytes(file));
+    const Bytes rows = fixtures::inflated(fixtures::pngImageData(chunks));
+    const std::vector<std::size_t> sizes = fixtures::pngRowSizes(static_cast<std::size_t>(spec.width), static_cast<std::size_t>(spec.height),
+                                                                 static_cast<std::size_t>(spec.bits * channelsOf(spec.type)), spec.interlaced);
+    if (rows.size() != std::accumulate(sizes.begin(), sizes.end(), std::size_t{0}) || chunks.back().type != "IEND") return false;
+    std::erase_if(chunks, [](const fixtures::PngChunk& c) { return c.type == "IDAT"; });
+    chunks.insert(chunks.end() - 1, {"IDAT", fixtures::deflatedRowByRow(rows, sizes, Z_FULL_FLUSH, spec.level)});
+    fixtures::writeBytes(file, fixtures::pngOf(chunks));
+    return true;
+}
 
 // Writes `rows` (packed as the file holds them) under the header and
 // chunks `spec` asks for. Every object with a destructor lives in the caller:
@@ -380,6 +402,8 @@ bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, cons
         png_set_text(png, info, texts, 3);
         png_set_tIME(png, info, &when);
     }
+    png_set_compression_level(png, spec.level);
+    if (spec.flush == Z_SYNC_FLUSH) png_set_flush(png, 1);
     png_write_info(png, info);
     const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(spec.height);
     for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
@@ -387,7 +411,7 @@ bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, cons
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0;
+    return std::fclose(out) == 0 && (spec.flush != Z_FULL_FLUSH || flushFullyAfterEveryRow(file, spec));
 }
 
 // What the game read before: libpng's simplified reader, to 8-bit RGBA.
@@ -402,14 +426,60 @@ Bytes simplifiedRgba(const std::string& file) {
     return rgba;
 }
 
+// A picture flushed after every row, at zlib's `level`.
+PngSpec flushedEveryRow(PngSpec spec, int level, int flush = Z_SYNC_FLUSH) {
+    spec.level = level;
+    spec.flush = flush;
+    return spec;
+}
+
+// Pictures flushed after every row, by libpng or by zlib itself, of every
+// colour type and bit depth, interlaced and not, at levels 0, 6 and 9, each
+// on a shape of its own: widths 1 to 32 and a few wider, most of them 1024
+// rows tall, where the flushes add the most.
+std::vector<PngSpec> flushedEveryRowAcrossShapes() {
+    const struct {
+        const char* name;
+        int type, bits;
+    } kinds[] = {
+        {"grey", PNG_COLOR_TYPE_GRAY, 1},       {"grey", PNG_COLOR_TYPE_GRAY, 2},       {"grey", PNG_COLOR_TYPE_GRAY, 4},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8},       {"grey", PNG_COLOR_TYPE_GRAY, 16},      {"grey-alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey-alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {"rgb", PNG_COLOR_TYPE_RGB, 8},  {"rgb", PNG_COLOR_TYPE_RGB, 16},
+        {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8},  {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 16},  {"palette", PNG_COLOR_TYPE_PALETTE, 1},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 2}, {"palette", PNG_COLOR_TYPE_PALETTE, 4}, {"palette", PNG_COLOR_TYPE_PALETTE, 8},
+    };
+    std::vector<int> widths(32);
+    std::iota(widths.begin(), widths.end(), 1);
+    widths.insert(widths.end(), {33, 64, 100, 255, 1024});
+    std::vector<PngSpec> specs;
+    for (const auto& kind : kinds) {
+        for (bool interlaced : {false, true}) {
+            for (int level : {0, 6, 9}) {
+                for (int flush : {Z_SYNC_FLUSH, Z_FULL_FLUSH}) {
+                    const std::size_t n = specs.size();
+                    const int width = widths[n % widths.size()];
+                    const int height = width > 100 ? 40 : n % 5 == 4 ? static_cast<int>(1 + n % 11) : 1024;   // a few of 1 to 11
+                    const std::string name = kind.name + std::to_string(kind.bits) + "-" + std::to_string(width) + "x" + std::to_string(height) +
+                                             (interlaced ? "-interlaced" : "") + "-level" + std::to_string(level) +
+                                             (flush == Z_SYNC_FLUSH ? "-flushed-by-libpng" : "-fully-flushed-by-zlib");
+                    const int paletteSize = kind.type == PNG_COLOR_TYPE_PALETTE ? 1 << kind.bits : 0;
+                    specs.push_back(flushedEveryRow({name, width, height, kind.bits, kind.type, interlaced, paletteSize}, level, flush));
+                }
+            }
+        }
+    }
+    return specs;
+}
+
 // Every kind of PNG keeps the pixels libpng's simplified reader gives it:
 // the same transforms (palettes, grey and colour keys expanded; 16-bit
 // samples linear light unless gAMA or sRGB says otherwise), whatever the
-// chunks the reader skips. An interlaced picture gets the pixels its twin
+// chunks the reader skips, and however often its encoder flushed zlib (the
+// flushes add to the image data). An interlaced picture gets the pixels its twin
 // without interlacing gets: the passes in place. (The simplified reader
 // itself garbles an interlaced 16-bit picture.)
 TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
-    const PngSpec specs[] = {
+    std::vector<PngSpec> specs = {
         {"grey1", 13, 7, 1, PNG_COLOR_TYPE_GRAY},
         {"grey2", 13, 7, 2, PNG_COLOR_TYPE_GRAY},
         {"grey4-interlaced", 13, 11, 4, PNG_COLOR_TYPE_GRAY, true},
@@ -443,13 +513,22 @@ TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
         {"grey16-linear", 11, 6, 16, PNG_COLOR_TYPE_GRAY, false, 0, 0, false, 100000},
         {"palette8-text-and-time", 40, 8, 8, PNG_COLOR_TYPE_PALETTE, false, 200, 30, false, 0, false, false, true},
         {"rgba16-text-and-time", 11, 6, 16, PNG_COLOR_TYPE_RGB_ALPHA, false, 0, 0, false, 0, false, false, true},
+        // Flushed by libpng after every row, where the flushes add the most.
+        flushedEveryRow({"palette8-8x1024-interlaced-flushed-level6", 8, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 6),
+        flushedEveryRow({"palette8-8x1024-interlaced-flushed-level9", 8, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 9),
+        flushedEveryRow({"palette8-16x1024-interlaced-flushed-level6", 16, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 6),
+        flushedEveryRow({"palette8-16x1024-interlaced-flushed-level9", 16, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 9),
+        flushedEveryRow({"palette8-32x1024-interlaced-flushed-level6", 32, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 6),
+        flushedEveryRow({"palette8-32x1024-interlaced-flushed-level9", 32, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 9),
+        flushedEveryRow({"grey8-1x1024-flushed-level0", 1, 1024, 8, PNG_COLOR_TYPE_GRAY}, 0),
+        flushedEveryRow({"grey1-100x1024-interlaced-flushed-level9", 100, 1024, 1, PNG_COLOR_TYPE_GRAY, true}, 9),
     };
+    for (const PngSpec& spec : flushedEveryRowAcrossShapes()) specs.push_back(spec);
     TempFolder folder;
     std::mt19937 random(7);
     for (const PngSpec& spec : specs) {
         SCOPED_TRACE(spec.name);
-        const int channels = spec.type == PNG_COLOR_TYPE_RGB ? 3 : spec.type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : spec.type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
-        const std::size_t rowBytes = (static_cast<std::size_t>(spec.width * channels * spec.bits) + 7) / 8;
+        const std::size_t rowBytes = (static_cast<std::size_t>(spec.width * channelsOf(spec.type) * spec.bits) + 7) / 8;
         Bytes rows(rowBytes * static_cast<std::size_t>(spec.height));
         for (unsigned char& b : rows) b = static_cast<unsigned char>(random());
         if (spec.type == PNG_COLOR_TYPE_PALETTE && spec.bits == 8) {
