@@ -6,6 +6,8 @@
 // mixer's calls come.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
