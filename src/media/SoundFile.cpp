@@ -195,7 +195,7 @@ public:
     OggPages& operator=(const OggPages&) = delete;
 
     bool rewind() { return seek(0); }
-    // Back to `at`, where pageAt() said a page begins.
+    // Back to `at`, where nextAt() said the next page began.
     bool seek(std::uintmax_t at) {
         ogg_sync_reset(&sync_);
         nextAt_ = at;
@@ -206,7 +206,6 @@ public:
         for (;;) {
             const long got = ogg_sync_pageseek(&sync_, &page);
             if (got > 0) {
-                pageAt_ = nextAt_;
                 nextAt_ += static_cast<std::uintmax_t>(got);
                 return true;
             }
@@ -221,14 +220,13 @@ public:
             ogg_sync_wrote(&sync_, static_cast<long>(read));
         }
     }
-    // Where in the file the page `next` gave last begins.
-    std::uintmax_t pageAt() const { return pageAt_; }
+    // Where in the file the bytes after the page `next` gave last begin.
+    std::uintmax_t nextAt() const { return nextAt_; }
 
 private:
     std::FILE* file_;
     ogg_sync_state sync_{};
     std::uintmax_t nextAt_ = 0;   // where the bytes not yet made into pages begin
-    std::uintmax_t pageAt_ = 0;
 };
 
 // An Ogg Vorbis file, decoded from its start. Our own code pages the file
@@ -236,8 +234,9 @@ private:
 // the packets checked, through its synthesis calls, and a comment header
 // of our own with nothing in it. Each part's decoder trims the part's ends
 // to the positions its pages give, as libvorbisfile lets it. A sound of one
-// part is read again from its start by the decoder built for it, starting
-// over, so that its headers are read and checked once.
+// part whose audio begins on a page of its own, as encoders write it, is
+// read again from its start by the decoder built for it, starting over, so
+// that its headers are read and checked once.
 class VorbisReader final : public SoundReader {
 public:
     VorbisReader(AssetFile file, SoundUse use) : SoundReader(use), file_(std::move(file)), pages_(file_.get()) {}
@@ -282,7 +281,7 @@ private:
     }
 
     bool restart() override {
-        if (parts_ == 1 && decoding_) return startOver();
+        if (parts_ == 1 && decoding_ && headersPage_.endsWithThem()) return startOver();
         endPart();
         parts_ = 0;
         if (!pages_.rewind()) return refuse(std::strerror(errno));
@@ -291,21 +290,14 @@ private:
         return beginPart(page);
     }
 
-    // Back to the first audio packet of a sound of one part, its decoder
-    // starting over as libvorbisfile's seeks start it over: the stream is
-    // read again from the page its headers end on, and the rest of their
-    // packets on it are passed over, as they were when the headers were read.
+    // Back to the first audio page of a sound of one part, its decoder
+    // starting over as libvorbisfile's seeks start it over.
     bool startOver() {
         vorbis_synthesis_restart(&dsp_);
         ogg_stream_reset(&stream_);
         ended_ = false;
         lastBlock_ = 0;
-        ogg_page page;
-        if (!pages_.seek(headersEndAt_) || !pages_.next(page)) return refuse("cut short or changed since it was opened");
-        ogg_stream_pagein(&stream_, &page);
-        for (ogg_packet packet; ogg_stream_packetpeek(&stream_, &packet) > 0 && packet.bytes > 0 && (packet.packet[0] & 1) != 0;)
-            ogg_stream_packetout(&stream_, &packet);
-        return true;
+        return pages_.seek(headersPage_.nextAt) || refuse(std::strerror(errno));
     }
 
     // The next audio packet of the stream, from the next part once one
@@ -333,16 +325,16 @@ private:
     bool headerPacket(ogg_packet& packet) {
         for (;;) {
             const int got = ogg_stream_packetout(&stream_, &packet);
-            if (got > 0) return true;
+            if (got > 0) {
+                ++headersPage_.headersTaken;
+                return true;
+            }
             if (got < 0) return refuse("damaged: pages lost among its Vorbis headers");
             ogg_page page;
             if (!pages_.next(page)) return refuse("damaged or cut short: a part that ends in its Vorbis headers");
             const bool ours = ogg_page_serialno(&page) == stream_.serialno;
             if (ogg_page_bos(&page) && !ours) return refuse("other streams multiplexed with its Vorbis sound");
-            if (ours) {
-                ogg_stream_pagein(&stream_, &page);
-                headersEndAt_ = pages_.pageAt();
-            }
+            if (ours) pageInHeaders(page);
         }
     }
 
@@ -357,8 +349,7 @@ private:
             ogg_stream_reset_serialno(&stream_, ogg_page_serialno(&first));
         else
             streaming_ = ogg_stream_init(&stream_, ogg_page_serialno(&first)) == 0;
-        ogg_stream_pagein(&stream_, &first);
-        headersEndAt_ = pages_.pageAt();
+        pageInHeaders(first);
         vorbis_info_init(&info_);
         vorbis_comment_init(&comment_);
         haveInfo_ = true;
@@ -392,6 +383,17 @@ private:
         return true;
     }
 
+    // A page of the part's headers into the stream: the last one in is the
+    // one they end on.
+    void pageInHeaders(ogg_page& page) {
+        ogg_stream_pagein(&stream_, &page);
+        headersPage_ = HeadersPage{};
+        const int segments = page.header[26];
+        for (int i = 0; i < segments; ++i) headersPage_.packetsEnding += page.header[27 + i] < 255;
+        headersPage_.runsOn = segments > 0 && page.header[27 + segments - 1] == 255;
+        headersPage_.nextAt = pages_.nextAt();
+    }
+
     void endPart() {
         if (decoding_) {
             vorbis_block_clear(&block_);
@@ -417,7 +419,16 @@ private:
     bool ended_ = false;   // the part's last page is in
     long lastBlock_ = 0;   // the size of the part's last block decoded
     int parts_ = 0;
-    std::uintmax_t headersEndAt_ = 0;   // the page the part's headers end on
+    // The page the part's headers end on: whether the audio begins on the
+    // page after it, with nothing else on it, and where that page begins.
+    struct HeadersPage {
+        int packetsEnding = 0;   // on the page
+        bool runsOn = false;     // its last packet goes on to the next page
+        int headersTaken = 0;    // header packets taken out since the page came in
+        std::uintmax_t nextAt = 0;
+        bool endsWithThem() const { return headersTaken == packetsEnding && !runsOn; }
+    };
+    HeadersPage headersPage_;
 };
 
 }  // namespace

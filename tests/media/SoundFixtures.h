@@ -428,6 +428,17 @@ inline Bytes vorbisFile(const VorbisStream& s, std::uint32_t serial = 0x766f7262
     return oggStream(serial, groups);
 }
 
+// The Ogg file with the position its last page declares changed to `end`,
+// checksums made right: a sound whose blocks make more samples than it
+// holds, trimmed to `end` samples, as an encoder's last page trims them.
+inline Bytes endingAt(Bytes ogg, std::int64_t end) {
+    const std::size_t last = oggPages(ogg).back();
+    putLe(ogg, last + 6, static_cast<std::uint32_t>(end), 4);
+    putLe(ogg, last + 10, static_cast<std::uint32_t>(static_cast<std::uint64_t>(end) >> 32), 4);
+    fixOggChecksums(ogg);
+    return ogg;
+}
+
 // Files one after another: the parts of a chained stream.
 inline Bytes joined(const std::vector<Bytes>& parts) {
     Bytes out;
