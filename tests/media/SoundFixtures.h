@@ -277,6 +277,7 @@ inline Bytes oggStream(std::uint32_t serial, const std::vector<std::vector<OggPa
         lacing.clear();
         body.clear();
         granule = -1;
+        continued = false;
     };
     for (const auto& group : groups) {
         for (const OggPacket& packet : group) {
@@ -292,7 +293,6 @@ inline Bytes oggStream(std::uint32_t serial, const std::vector<std::vector<OggPa
                 at += segment;
                 if (segment < 255) break;
             }
-            continued = false;
             granule = packet.granule;
         }
         flush();
