@@ -91,9 +91,12 @@ public:
     // again once the test says no more.
     long read(std::int16_t* into, long frames);
     static constexpr long stopped = -2;
-    // Back to the start, to play the sound again. The decoder built from
-    // the headers is kept and starts over: only a chain of parts reads its
-    // first part's headers again, as each of its parts does on every pass.
+    // Back to the start, to play the sound again, its headers not read
+    // again: a sound kept whole reads from memory, and a Vorbis sound of one
+    // part starts over with the decoder built from them. Only a chain of
+    // parts, which builds each part's decoder on every pass anyway, and a
+    // part whose audio begins on its headers' last page, which no encoder
+    // writes, are read again from the start of the file.
     bool rewind();
     // The test asked between packets from now on, in place of the one given
     // to `open`.
