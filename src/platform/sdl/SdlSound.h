@@ -3,8 +3,9 @@
 // effect cuts off the one playing. Every sound is read by our own reader
 // (SoundFile.h), the one that checked it, on a decoding thread of ours:
 // effects are decoded whole ahead of their first play and kept in the
-// mixer's format; the theme is checked when it is opened, then decoded ahead
-// of the mixer into a ring, where its loop also comes round. The audio
+// mixer's format; the theme is checked when it is opened (and kept whole
+// then when it is no longer than an effect), then decoded ahead of the mixer
+// into a ring, where its loop also comes round. The audio
 // thread only mixes what is decoded (SoundMixer.h), so neither the game nor
 // the mixer ever waits on a decoder, and every stop, cut and restart fades
 // over a few milliseconds of what the mixer played. The decoding thread
