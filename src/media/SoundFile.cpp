@@ -157,6 +157,7 @@ private:
     }
 
     long decode(std::int16_t* into, long frames) override {
+        if (stopAsked()) return 0;
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), left_));
         if (!spend(count)) return -1;
         raw_.resize(count * blockBytes_);
@@ -183,8 +184,9 @@ private:
     std::vector<unsigned char> raw_;
 };
 
-// An Ogg file's pages, from its start: bytes that are no whole page (a page
-// lost or spoilt) are passed over to the next page, as every player does.
+// An Ogg file's pages, from its start or from a page met before: bytes that
+// are no whole page (a page lost or spoilt) are passed over to the next
+// page, as every player does.
 class OggPages {
 public:
     explicit OggPages(std::FILE* file) : file_(file) { ogg_sync_init(&sync_); }
@@ -192,16 +194,25 @@ public:
     OggPages(const OggPages&) = delete;
     OggPages& operator=(const OggPages&) = delete;
 
-    bool rewind() {
+    bool rewind() { return seek(0); }
+    // Back to `at`, where nextAt() said the next page began.
+    bool seek(std::uintmax_t at) {
         ogg_sync_reset(&sync_);
-        return std::fseek(file_, 0, SEEK_SET) == 0;
+        nextAt_ = at;
+        return std::fseek(file_, static_cast<long>(at), SEEK_SET) == 0;
     }
     // The next page, valid until the next call; false at the end of the file.
     bool next(ogg_page& page) {
         for (;;) {
-            const int got = ogg_sync_pageout(&sync_, &page);
-            if (got > 0) return true;
-            if (got < 0) continue;
+            const long got = ogg_sync_pageseek(&sync_, &page);
+            if (got > 0) {
+                nextAt_ += static_cast<std::uintmax_t>(got);
+                return true;
+            }
+            if (got < 0) {
+                nextAt_ += static_cast<std::uintmax_t>(-got);   // passed over
+                continue;
+            }
             constexpr long chunk = 16 << 10;
             char* buffer = ogg_sync_buffer(&sync_, chunk);
             const std::size_t read = buffer ? std::fread(buffer, 1, chunk, file_) : 0;
@@ -209,17 +220,23 @@ public:
             ogg_sync_wrote(&sync_, static_cast<long>(read));
         }
     }
+    // Where in the file the bytes after the page `next` gave last begin.
+    std::uintmax_t nextAt() const { return nextAt_; }
 
 private:
     std::FILE* file_;
     ogg_sync_state sync_{};
+    std::uintmax_t nextAt_ = 0;   // where the bytes not yet made into pages begin
 };
 
 // An Ogg Vorbis file, decoded from its start. Our own code pages the file
 // and reads each part's headers (VorbisHeaders.h); libvorbis gets exactly
 // the packets checked, through its synthesis calls, and a comment header
 // of our own with nothing in it. Each part's decoder trims the part's ends
-// to the positions its pages give, as libvorbisfile lets it.
+// to the positions its pages give, as libvorbisfile lets it. A sound of one
+// part whose audio begins on a page of its own, as encoders write it, is
+// read again from its start by the decoder built for it, starting over, so
+// that its headers are read and checked once.
 class VorbisReader final : public SoundReader {
 public:
     VorbisReader(AssetFile file, SoundUse use) : SoundReader(use), file_(std::move(file)), pages_(file_.get()) {}
@@ -248,6 +265,7 @@ private:
                 done += take;
                 continue;
             }
+            if (stopAsked()) break;
             ogg_packet packet;
             const Next next = audioPacket(packet);
             if (next == Next::end) break;
@@ -266,12 +284,23 @@ private:
     }
 
     bool restart() override {
+        if (parts_ == 1 && decoding_ && headersPage_.endsWithThem()) return startOver();
         endPart();
         parts_ = 0;
         if (!pages_.rewind()) return refuse(std::strerror(errno));
         ogg_page page;
         if (!pages_.next(page) || !ogg_page_bos(&page)) return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
         return beginPart(page);
+    }
+
+    // Back to the first audio page of a sound of one part, its decoder
+    // starting over as libvorbisfile's seeks start it over.
+    bool startOver() {
+        vorbis_synthesis_restart(&dsp_);
+        ogg_stream_reset(&stream_);
+        ended_ = false;
+        lastBlock_ = 0;
+        return pages_.seek(headersPage_.nextAt) || refuse(std::strerror(errno));
     }
 
     // The next audio packet of the stream, from the next part once one
@@ -299,13 +328,16 @@ private:
     bool headerPacket(ogg_packet& packet) {
         for (;;) {
             const int got = ogg_stream_packetout(&stream_, &packet);
-            if (got > 0) return true;
+            if (got > 0) {
+                ++headersPage_.headersTaken;
+                return true;
+            }
             if (got < 0) return refuse("damaged: pages lost among its Vorbis headers");
             ogg_page page;
             if (!pages_.next(page)) return refuse("damaged or cut short: a part that ends in its Vorbis headers");
             const bool ours = ogg_page_serialno(&page) == stream_.serialno;
             if (ogg_page_bos(&page) && !ours) return refuse("other streams multiplexed with its Vorbis sound");
-            if (ours) ogg_stream_pagein(&stream_, &page);
+            if (ours) pageInHeaders(page);
         }
     }
 
@@ -320,7 +352,7 @@ private:
             ogg_stream_reset_serialno(&stream_, ogg_page_serialno(&first));
         else
             streaming_ = ogg_stream_init(&stream_, ogg_page_serialno(&first)) == 0;
-        ogg_stream_pagein(&stream_, &first);
+        pageInHeaders(first);
         vorbis_info_init(&info_);
         vorbis_comment_init(&comment_);
         haveInfo_ = true;
@@ -349,8 +381,20 @@ private:
         if (vorbis_synthesis_headerin(&info_, &comment_, &packet) != 0 || vorbis_synthesis_init(&dsp_, &info_) != 0)
             return refuse("damaged: the sound cannot be decoded past " + std::to_string(static_cast<long long>(secondsThisPass())) + " seconds");
         decoding_ = true;
+        countDecoderBuilt();
         vorbis_block_init(&dsp_, &block_);
         return true;
+    }
+
+    // A page of the part's headers into the stream: the last one in is the
+    // one they end on.
+    void pageInHeaders(ogg_page& page) {
+        ogg_stream_pagein(&stream_, &page);
+        headersPage_ = HeadersPage{};
+        const int segments = page.header[26];
+        for (int i = 0; i < segments; ++i) headersPage_.packetsEnding += page.header[27 + i] < 255;
+        headersPage_.runsOn = segments > 0 && page.header[27 + segments - 1] == 255;
+        headersPage_.nextAt = pages_.nextAt();
     }
 
     void endPart() {
@@ -378,6 +422,16 @@ private:
     bool ended_ = false;   // the part's last page is in
     long lastBlock_ = 0;   // the size of the part's last block decoded
     int parts_ = 0;
+    // The page the part's headers end on: whether the audio begins on the
+    // page after it, with nothing else on it, and where that page begins.
+    struct HeadersPage {
+        int packetsEnding = 0;   // on the page
+        bool runsOn = false;     // its last packet goes on to the next page
+        int headersTaken = 0;    // header packets taken out since the page came in
+        std::uintmax_t nextAt = 0;
+        bool endsWithThem() const { return headersTaken == packetsEnding && !runsOn; }
+    };
+    HeadersPage headersPage_;
 };
 
 }  // namespace
@@ -410,23 +464,62 @@ bool SoundReader::spend(std::uint64_t frames, std::uint64_t trimmable) {
     return true;
 }
 
+bool SoundReader::stopAsked() {
+    stopAsked_ = stop_ && stop_();
+    return stopAsked_;
+}
+
 long SoundReader::read(std::int16_t* into, long frames) {
     if (refused_) return -1;
+    if (keptWhole_) return readKept(into, frames);
+    stopAsked_ = false;
     const long got = frames > 0 ? decode(into, frames) : 0;
     if (refused_ || got < 0) return refuseRead("damaged");
+    if (got == 0 && stopAsked_) return stopped;
     if (got == 0) return framesReadThisPass_ == 0 && frames > 0 ? refuseRead("holds no sound") : 0;
     framesReadThisPass_ += static_cast<std::uint64_t>(got);
     if (std::string why = tooMuch(framesReadThisPass_, channels_, rate_, use_, "holds"); !why.empty()) return refuseRead(why);
     return got;
 }
 
+long SoundReader::readKept(std::int16_t* into, long frames) {
+    const std::size_t count = std::min(kept_.size() - keptAt_, static_cast<std::size_t>(std::max(0L, frames)) * static_cast<std::size_t>(channels_));
+    std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>(keptAt_), count, into);
+    keptAt_ += count;
+    return static_cast<long>(count) / channels_;
+}
+
 bool SoundReader::rewind() {
     if (refused_) return false;
     framesThisPass_ = framesReadThisPass_ = 0;
-    return restart();
+    keptAt_ = 0;
+    return keptWhole_ || restart();
 }
 
-std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse use, std::string& why, std::uint64_t* samplesDecoded) {
+bool SoundReader::readThrough() {
+    std::vector<std::int16_t> samples;
+    bool keeping = true;
+    std::array<std::int16_t, 4096> scratch;
+    const long frames = static_cast<long>(scratch.size()) / channels_;
+    long n = 0;
+    while ((n = read(scratch.data(), frames)) > 0) {
+        const auto count = static_cast<std::size_t>(n * channels_);
+        keeping = keeping && samples.size() + count <= maxKeptSamples;
+        if (keeping)
+            samples.insert(samples.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count));
+        else
+            std::vector<std::int16_t>().swap(samples);
+    }
+    if (n == stopped) return refuse("stopped before it was read through");
+    if (n != 0 || !rewind()) return false;
+    if (keeping) {
+        kept_ = std::move(samples);
+        keptWhole_ = true;
+    }
+    return true;
+}
+
+std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse use, std::string& why, std::uint64_t* samplesDecoded, StopTest stop) {
     if (samplesDecoded) *samplesDecoded = 0;
     std::uintmax_t size = 0;
     AssetFile opened = openAssetFile(file, size, why);
@@ -441,10 +534,12 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse
     bool started = false;
     if (got >= 4 && std::memcmp(magic, "OggS", 4) == 0) {
         auto vorbis = std::make_unique<VorbisReader>(std::move(opened), use);
+        vorbis->stopWhen(std::move(stop));
         started = vorbis->start();
         reader = std::move(vorbis);
     } else if (got == 12 && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0) {
         auto wav = std::make_unique<WavReader>(std::move(opened), size, use);
+        wav->stopWhen(std::move(stop));
         started = wav->start();
         reader = std::move(wav);
     } else {
@@ -452,12 +547,7 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse
         return nullptr;
     }
     if (started && use == SoundUse::streamed) {
-        std::array<std::int16_t, 4096> scratch;
-        const long frames = static_cast<long>(scratch.size()) / reader->channels();
-        long n = 0;
-        while ((n = reader->read(scratch.data(), frames)) > 0) {
-        }
-        started = n == 0 && reader->rewind();
+        started = reader->readThrough();
         if (samplesDecoded) *samplesDecoded = reader->samplesDecoded();
     }
     if (!started) {

@@ -7,8 +7,10 @@
 // No SDL here: the sound layer converts the samples to the mixer's format.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace korvell {
 
@@ -36,6 +38,18 @@ constexpr int maxChannels = 8;
 // An Ogg file may chain a few parts one after another; each part builds
 // the decoder anew from its own headers.
 constexpr int maxChainedParts = 8;
+// A sound to be streamed that holds no more samples than an effect may is
+// kept whole in memory by the pass that checks it, as an effect is, and read
+// from there ever after: a theme that short would otherwise come back to its
+// start, and seek or build its decoders again, every few blocks it plays.
+// Whatever is streamed from its file then lasts long enough (over half a
+// second even at 8 channels of 192 kHz) for a rewind to cost little
+// beside the decoding.
+constexpr std::uint64_t maxKeptSamples = maxSamples(SoundUse::decodedWhole);
+
+// Asked between packets while a sound is decoded: true once whoever reads it
+// wants nothing more of it for now (the theme stopped, the program ending).
+using StopTest = std::function<bool()>;
 
 class SoundReader {
 public:
@@ -50,11 +64,14 @@ public:
     // and a file of at most maxSoundFileBytes. A sound to be streamed is
     // also read through once here, so that whatever lies deep in it (a
     // length over the limit, damage) is refused now rather than met while it
-    // plays. Returns the reader at the sound's start, or nothing with the
-    // reason in `why`; `samplesDecoded`, when given, is what opening cost,
-    // taken or not.
+    // plays; one that holds no more than maxKeptSamples is kept whole as it
+    // is read through. Returns the reader at the sound's start, or nothing
+    // with the reason in `why`; `samplesDecoded`, when given, is what
+    // opening cost, taken or not. `stop`, when given, is asked between
+    // packets from then on; a stop asked while the sound is read through
+    // leaves it unopened.
     static std::unique_ptr<SoundReader> open(const std::string& file, SoundUse use, std::string& why,
-                                             std::uint64_t* samplesDecoded = nullptr);
+                                             std::uint64_t* samplesDecoded = nullptr, StopTest stop = {});
 
     virtual ~SoundReader() = default;
     SoundReader(const SoundReader&) = delete;
@@ -68,10 +85,22 @@ public:
     // at the end of the sound, or -1 once the sound is refused: it runs past
     // the length its use allows, or is damaged. After -1 it reads nothing
     // more, ever, and `why` says what was wrong; a decoder asked to go on
-    // past damage can bring the program down.
+    // past damage can bring the program down. Once the stop test says so,
+    // it stops before its next packet: it returns the frames read so far,
+    // or `stopped` when there are none, and reads on from there when asked
+    // again once the test says no more.
     long read(std::int16_t* into, long frames);
-    // Back to the start, to play the sound again.
+    static constexpr long stopped = -2;
+    // Back to the start, to play the sound again, its headers not read
+    // again: a sound kept whole reads from memory, and a Vorbis sound of one
+    // part starts over with the decoder built from them. Only a chain of
+    // parts, which builds each part's decoder on every pass anyway, and a
+    // part whose audio begins on its headers' last page, which no encoder
+    // writes, are read again from the start of the file.
     bool rewind();
+    // The test asked between packets from now on, in place of the one given
+    // to `open`.
+    void stopWhen(StopTest stop) { stop_ = std::move(stop); }
 
     const std::string& why() const { return why_; }
     // Every sample decoded since the file was opened, over all passes and
@@ -80,6 +109,10 @@ public:
     // A pass through it never decodes more than its use allows (maxSamples)
     // and the frames one long Vorbis block adds, the most a part's end drops.
     std::uint64_t samplesDecoded() const { return samplesDecoded_; }
+    // Every decoder built from a part's headers since the file was opened.
+    std::uint64_t decodersBuilt() const { return decodersBuilt_; }
+    // Whether the sound is kept whole in memory, never to be decoded again.
+    bool keptWhole() const { return keptWhole_; }
 
 protected:
     explicit SoundReader(SoundUse use) : use_(use) {}
@@ -101,20 +134,36 @@ protected:
     // end), so the pass may run past by that many; what is read may not.
     bool spend(std::uint64_t frames, std::uint64_t trimmable = 0);
     double secondsThisPass() const { return static_cast<double>(framesThisPass_) / rate_; }
+    // Whether the stop test says to stop before the next packet; a read
+    // that stops with nothing read says so.
+    bool stopAsked();
+    void countDecoderBuilt() { ++decodersBuilt_; }
     // What the formats do: decode the next frames (0 at the end, -1 with
-    // `why_` set on damage) and go back to the start.
+    // `why_` set on damage, fewer than asked once a stop is asked) and go
+    // back to the start.
     virtual long decode(std::int16_t* into, long frames) = 0;
     virtual bool restart() = 0;
 
 private:
+    // The pass that checks a sound to be streamed, keeping its samples
+    // while they are few enough; false once it is refused or stopped.
+    bool readThrough();
+    long readKept(std::int16_t* into, long frames);
+
     SoundUse use_;
     int channels_ = 0;
     int rate_ = 0;
     std::uint64_t framesThisPass_ = 0;       // decoded, before any is trimmed
     std::uint64_t framesReadThisPass_ = 0;   // what the sound holds so far
     std::uint64_t samplesDecoded_ = 0;
+    std::uint64_t decodersBuilt_ = 0;
     bool refused_ = false;
     std::string why_;
+    StopTest stop_;
+    bool stopAsked_ = false;   // by the read under way
+    bool keptWhole_ = false;
+    std::vector<std::int16_t> kept_;   // the whole sound, once keptWhole_
+    std::size_t keptAt_ = 0;           // the next sample to read of it
 };
 
 }  // namespace korvell

@@ -198,6 +198,104 @@ TEST(SoundFile, CostlyOrStrangeLayoutsWithinTheBoundsPlayWhatTheyHold) {
     }
 }
 
+// Coming back to the start costs nothing of the headers: a sound of one
+// part is read again by the decoder built when it was opened, and only a
+// chain builds its parts' decoders again, as each of its passes does. A
+// theme no longer than an effect is kept whole by the pass that checks it
+// and never decoded again, so that one of a sample (a 4 MB comment beside
+// it or not) is not decoded anew for every sample it loops. Every pass
+// reads the same samples.
+TEST(SoundFile, GoingRoundAgainReadsNoHeadersAndAShortThemeIsDecodedOnce) {
+    const Bytes oneSample = fixtures::endingAt(fixtures::vorbisFile({.audioPackets = 2}), 1);
+    const Bytes oneSampleLongComment = fixtures::endingAt(fixtures::vorbisFile({.comments = 1000000, .audioPackets = 2}), 1);
+    const Bytes theme = fixtures::readBytes(soundFolder() / "theme.ogg");
+    // Audio packets on the page the headers end on, which no encoder writes:
+    // read again from the start of the file.
+    const fixtures::VorbisStream plain;
+    std::vector<fixtures::OggPacket> headersAndAudio{{fixtures::vorbisComments(0), 0}, {fixtures::vorbisSetup(plain), 0}};
+    for (std::int64_t p = 0; p < 8; ++p) headersAndAudio.push_back({fixtures::vorbisAudio(plain), p * 128});
+    const Bytes audioBesideHeaders = fixtures::oggStream(1, {{{fixtures::vorbisIdentification(plain), 0}}, headersAndAudio});
+    const struct {
+        const char* name;
+        Bytes file;
+        SoundUse use;
+        bool keptWhole;
+        std::uint64_t decodersEachPass;   // after the first
+    } cases[] = {
+        {"a theme of one sample", oneSample, SoundUse::streamed, true, 0},
+        {"a theme of one sample and a 4 MB comment", oneSampleLongComment, SoundUse::streamed, true, 0},
+        {"an effect of one sample and a 4 MB comment", oneSampleLongComment, SoundUse::decodedWhole, false, 0},
+        {"a WAV theme of one sample", riffWave({plainFormat(), riffChunk("data", fixtures::pcm16({1234}))}), SoundUse::streamed, true, 0},
+        {"the game's theme", theme, SoundUse::streamed, false, 0},
+        {"an effect whose audio begins beside its headers", audioBesideHeaders, SoundUse::decodedWhole, false, 1},
+        {"the game's theme chained after an effect", fixtures::joined({fixtures::readBytes(soundFolder() / "epee.ogg"), fixtures::chained(theme, 1)}),
+         SoundUse::streamed, false, 2},
+    };
+    fixtures::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file.size(), maxSoundFileBytes);
+        fixtures::writeBytes(folder.file("sound"), c.file);
+        std::string why;
+        std::uint64_t openingCost = 0;
+        auto sound = SoundReader::open(folder.file("sound"), c.use, why, &openingCost);
+        ASSERT_TRUE(sound) << why;
+        EXPECT_EQ(sound->keptWhole(), c.keptWhole);
+        const std::vector<std::int16_t> first = readAll(*sound);
+        ASSERT_FALSE(first.empty()) << sound->why();
+        const std::uint64_t built = sound->decodersBuilt();
+        constexpr int passes = 5;
+        for (int pass = 1; pass < passes; ++pass) {
+            ASSERT_TRUE(sound->rewind()) << sound->why();
+            EXPECT_EQ(readAll(*sound), first) << "pass " << pass;
+        }
+        EXPECT_EQ(sound->decodersBuilt(), built + (passes - 1) * c.decodersEachPass);
+        if (c.keptWhole) {
+            EXPECT_EQ(sound->samplesDecoded(), openingCost);
+        }
+    }
+}
+
+// A read stops before its next packet once its stop test says so, with the
+// frames it has, and says it stopped when it has none; once the test says
+// no more, it reads on from there as if it had never stopped. A stop asked
+// while a theme is read through as it is opened leaves it unopened, after
+// a packet or two, not after the whole theme.
+TEST(SoundFile, AReadStopsBetweenPacketsWhenItsStopTestSaysSo) {
+    fixtures::TempFolder folder;
+    fixtures::writeBytes(folder.file("sound.ogg"), fixtures::vorbisFile({.audioPackets = 640}));
+    std::string why;
+    auto whole = SoundReader::open(folder.file("sound.ogg"), SoundUse::decodedWhole, why);
+    ASSERT_TRUE(whole) << why;
+    const std::vector<std::int16_t> expected = readAll(*whole);
+    ASSERT_EQ(expected.size(), 639u * 128);
+
+    // Asked before every packet: the first two decoded (the first block
+    // gives no samples, the second half of its own), the third stopped.
+    int asked = 0;
+    bool stopping = true;
+    auto sound = SoundReader::open(folder.file("sound.ogg"), SoundUse::decodedWhole, why, nullptr, [&] { return stopping && ++asked >= 3; });
+    ASSERT_TRUE(sound) << why;
+    std::vector<std::int16_t> heard(4096);
+    ASSERT_EQ(sound->read(heard.data(), 4096), 128);
+    EXPECT_EQ(sound->samplesDecoded(), 128u);
+    EXPECT_EQ(sound->read(heard.data() + 128, 4096 - 128), SoundReader::stopped);
+    EXPECT_EQ(sound->samplesDecoded(), 128u);
+    EXPECT_EQ(sound->why(), "");
+    stopping = false;
+    heard.resize(128);
+    const std::vector<std::int16_t> rest = readAll(*sound);
+    heard.insert(heard.end(), rest.begin(), rest.end());
+    EXPECT_EQ(heard, expected);
+
+    asked = 0;
+    stopping = true;
+    std::uint64_t openingCost = 0;
+    EXPECT_FALSE(SoundReader::open(folder.file("sound.ogg"), SoundUse::streamed, why, &openingCost, [&] { return stopping && ++asked >= 3; }));
+    EXPECT_NE(why.find("stopped"), std::string::npos) << why;
+    EXPECT_EQ(openingCost, 128u);
+}
+
 // The decoder's size is counted before libvorbis builds it: our estimate
 // holds what libvorbis really takes from the heap (the setup's own lists
 // and the built decoder together, as while it builds), for streams near

@@ -277,6 +277,7 @@ inline Bytes oggStream(std::uint32_t serial, const std::vector<std::vector<OggPa
         lacing.clear();
         body.clear();
         granule = -1;
+        continued = false;
     };
     for (const auto& group : groups) {
         for (const OggPacket& packet : group) {
@@ -292,7 +293,6 @@ inline Bytes oggStream(std::uint32_t serial, const std::vector<std::vector<OggPa
                 at += segment;
                 if (segment < 255) break;
             }
-            continued = false;
             granule = packet.granule;
         }
         flush();
@@ -426,6 +426,17 @@ inline Bytes vorbisFile(const VorbisStream& s, std::uint32_t serial = 0x766f7262
     std::vector<std::vector<OggPacket>> groups{{{vorbisIdentification(s), 0}}, {{vorbisComments(s.comments), 0}, {vorbisSetup(s), 0}}};
     if (!audio.empty()) groups.push_back(audio);
     return oggStream(serial, groups);
+}
+
+// The Ogg file with the position its last page declares changed to `end`,
+// checksums made right: a sound whose blocks make more samples than it
+// holds, trimmed to `end` samples, as an encoder's last page trims them.
+inline Bytes endingAt(Bytes ogg, std::int64_t end) {
+    const std::size_t last = oggPages(ogg).back();
+    putLe(ogg, last + 6, static_cast<std::uint32_t>(end), 4);
+    putLe(ogg, last + 10, static_cast<std::uint32_t>(static_cast<std::uint64_t>(end) >> 32), 4);
+    fixOggChecksums(ogg);
+    return ogg;
 }
 
 // Files one after another: the parts of a chained stream.

@@ -25,6 +25,16 @@ long framesFitting(const std::vector<std::int16_t>& block, const SoundReader& so
 
 int bytesOf(long frames, int channels) { return static_cast<int>(frames) * channels * 2; }
 
+// Adds what the converter holds to `samples`; false, with SDL's error, when
+// it cannot be taken out.
+bool takeConverted(SDL_AudioStream* converter, std::vector<std::int16_t>& samples) {
+    const int bytes = SDL_AudioStreamAvailable(converter);
+    if (bytes <= 0) return bytes == 0;
+    const std::size_t at = samples.size();
+    samples.resize(at + static_cast<std::size_t>(bytes) / 2);
+    return SDL_AudioStreamGet(converter, samples.data() + at, bytes) == bytes;
+}
+
 // SDL chooses its sample converters the first time one is made, from the
 // CPU's features, which it works out the first time anything asks for them;
 // neither under a lock. A converter made while another thread is still
@@ -62,17 +72,18 @@ SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::
 }
 
 // The last fades are played before the device closes, so the quit does not
-// click either.
+// click either. The decoding thread stops at once, between two packets: the
+// fades play what the mixer already has.
 SdlSound::~SdlSound() {
     if (!ready_) return;
     mixer_->fadeOutForGood();
-    const auto giveUp = std::chrono::steady_clock::now() + lastFadeWait;
-    while (!mixer_->silentForGood() && std::chrono::steady_clock::now() < giveUp) SDL_Delay(1);
     {
         std::lock_guard lock(lock_);
         quitting_ = true;
     }
     wakeDecoder();
+    const auto giveUp = std::chrono::steady_clock::now() + lastFadeWait;
+    while (!mixer_->silentForGood() && std::chrono::steady_clock::now() < giveUp) SDL_Delay(1);
     decoder_.join();
     Mix_HookMusic(nullptr, nullptr);   // returns once the audio thread has left the hook
     Mix_CloseAudio();
@@ -155,6 +166,12 @@ void SdlSound::play(std::string_view path) {
     mixer_->playEffect(number);
 }
 
+SdlSound::DecodingCost SdlSound::themeCost(SoundHandle sound) const {
+    const Theme* theme = handled(sound);
+    if (!theme) return {};
+    return {theme->decodersBuilt.load(std::memory_order_relaxed), theme->samplesDecoded.load(std::memory_order_relaxed)};
+}
+
 void SdlSound::waitForDecoding() {
     std::unique_lock lock(lock_);
     decoded_.wait(lock, [this] { return quitting_ || (jobs_.empty() && !working_); });
@@ -206,11 +223,13 @@ void SdlSound::run(const Job& job) {
 }
 
 // The file read by the reader that will decode it; nothing, and one line
-// naming it, when it cannot be read or is refused.
+// naming it, when it cannot be read or is refused. Its reading stops
+// between packets once the program is ending, and says nothing then.
 std::unique_ptr<SoundReader> SdlSound::reader(std::string_view path, SoundUse use) {
     std::string why;
-    auto sound = SoundReader::open(assetRoot_ + "/" + std::string(path), use, why);
-    if (!sound) warnings_.cannotLoad(std::string(path), why);
+    auto sound = SoundReader::open(assetRoot_ + "/" + std::string(path), use, why, nullptr,
+                                   [this] { return quitting_.load(std::memory_order_relaxed); });
+    if (!sound && !quitting_) warnings_.cannotLoad(std::string(path), why);
     return sound;
 }
 
@@ -233,13 +252,15 @@ int SdlSound::decodeEffect(const std::string& path) {
     bool converted = true;
     do {
         frames = sound->read(scratch_.data(), framesFitting(scratch_, *sound));
-        converted = frames > 0 ? SDL_AudioStreamPut(convert, scratch_.data(), bytesOf(frames, sound->channels())) == 0
-                               : frames < 0 || SDL_AudioStreamFlush(convert) == 0;
-        const std::size_t at = samples.size();
-        samples.resize(at + static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(convert))) / 2);
-        SDL_AudioStreamGet(convert, samples.data() + at, static_cast<int>(samples.size() - at) * 2);
+        if (frames > 0) {
+            converted = SDL_AudioStreamPut(convert, scratch_.data(), bytesOf(frames, sound->channels())) == 0;
+        } else if (frames == 0) {
+            converted = SDL_AudioStreamFlush(convert) == 0;
+        }
+        if (frames >= 0 && converted) converted = takeConverted(convert, samples);
     } while (frames > 0 && converted);
     SDL_FreeAudioStream(convert);
+    if (frames == SoundReader::stopped) return effectRefused;   // the program is ending
     if (frames < 0 || !converted) {
         warnings_.cannotLoad(path, frames < 0 ? sound->why() : SDL_GetError());
         return effectRefused;
@@ -255,11 +276,16 @@ int SdlSound::decodeEffect(const std::string& path) {
 }
 
 // The theme read through once, so that whatever lies deep in it is refused
-// now, with one line, rather than met while it plays.
+// now, with one line, rather than met while it plays (and a short one kept
+// whole, never to be decoded again). From then on its reading stops between
+// packets once the loop it is read for is no longer the one the mixer wants.
 void SdlSound::checkTheme(Theme& theme) {
     theme.reader = reader(theme.path, SoundUse::streamed);
     theme.converter = theme.reader ? converter(*theme.reader, theme.path) : nullptr;
     theme.playable = theme.converter != nullptr;
+    if (!theme.reader) return;
+    theme.reader->stopWhen([this] { return quitting_.load(std::memory_order_relaxed) || mixer_->themeLoopWanted() != filling_.loop; });
+    tellCost(theme);
 }
 
 // Keeps the ring full of the loop the mixer asks for, from its start, and
@@ -279,44 +305,86 @@ void SdlSound::fillThemeRing() {
     if (rewindDue_) {
         SDL_AudioStreamClear(theme->converter);
         rewindDue_ = false;
-        if (!theme->reader->rewind()) return refuseTheme(*theme);
+        if (!theme->reader->rewind()) return refuseTheme(*theme, theme->reader->why());
     }
     ThemeRing& ring = mixer_->themeRing();
     for (ThemeRing::Block* block = ring.nextToWrite(loop); block && mixer_->themeLoopWanted() == loop; block = ring.nextToWrite(loop)) {
-        const long frames = decodeTheme(*theme, block->samples.data(), ring.blockFrames());
-        if (frames < 0) return refuseTheme(*theme);
+        std::string why;
+        const long frames = decodeTheme(*theme, block->samples.data(), ring.blockFrames(), why);
+        tellCost(*theme);
+        // Stopped: the block is left unwritten, and the next loop rewinds.
+        if (frames == SoundReader::stopped) return;
+        if (frames < 0) return refuseTheme(*theme, why);
         block->frames = static_cast<int>(frames);
         ring.publish();
     }
 }
 
-void SdlSound::refuseTheme(Theme& theme) {
-    warnings_.cannotLoad(theme.path, theme.reader->why());
+void SdlSound::refuseTheme(Theme& theme, const std::string& why) {
+    warnings_.cannotLoad(theme.path, why);
     theme.playable = false;
 }
 
-// Up to `frames` of the theme in the mixer's format; -1 once its reader
-// refuses it.
-long SdlSound::decodeTheme(Theme& theme, std::int16_t* into, int frames) {
-    SoundReader& sound = *theme.reader;
+void SdlSound::tellCost(Theme& theme) {
+    theme.decodersBuilt.store(theme.reader->decodersBuilt(), std::memory_order_relaxed);
+    theme.samplesDecoded.store(theme.reader->samplesDecoded(), std::memory_order_relaxed);
+}
+
+// The `frames` of the theme's block in the mixer's format: `frames`, -1
+// with the reason in `why` once it cannot be read or converted, or
+// SoundReader::stopped once its stop test says so.
+long SdlSound::decodeTheme(Theme& theme, std::int16_t* into, int frames, std::string& why) {
     const int wanted = bytesOf(frames, channels_);
     int got = 0;
-    bool fromStart = false;
-    while (got < wanted) {
+    for (;;) {
         const int n = SDL_AudioStreamGet(theme.converter, reinterpret_cast<Uint8*>(into) + got, wanted - got);
-        if (n < 0) return -1;
-        got += n;
-        if (got == wanted) break;
-        const long read = sound.read(scratch_.data(), framesFitting(scratch_, sound));
-        if (read > 0 && SDL_AudioStreamPut(theme.converter, scratch_.data(), bytesOf(read, sound.channels())) == 0) {
-            fromStart = false;
-        } else if (read != 0 || fromStart || !sound.rewind()) {
+        if (n < 0) {
+            why = SDL_GetError();
             return -1;
-        } else {
-            fromStart = true;
+        }
+        got += n;
+        if (got == wanted) return frames;
+        const long read = readRound(*theme.reader, why);
+        if (read < 0) return read;
+        if (SDL_AudioStreamPut(theme.converter, scratch_.data(), bytesOf(read, theme.reader->channels())) != 0) {
+            why = SDL_GetError();
+            return -1;
         }
     }
-    return got / (2 * channels_);
+}
+
+// Fills the scratch with the theme from where its reader is, round to its
+// start again at each end: however short the theme, the converter is handed
+// a scratch of it at a time. Returns the frames, -1 with the reason in `why`
+// once the reader refuses it (or reads nothing from its start), or
+// SoundReader::stopped.
+long SdlSound::readRound(SoundReader& sound, std::string& why) {
+    const long room = framesFitting(scratch_, sound);
+    long filled = 0;
+    bool fromStart = false;
+    while (filled < room) {
+        const long n = sound.read(scratch_.data() + filled * sound.channels(), room - filled);
+        if (n == SoundReader::stopped) return n;
+        if (n < 0) {
+            why = sound.why();
+            return -1;
+        }
+        if (n > 0) {
+            filled += n;
+            fromStart = false;
+            continue;
+        }
+        if (fromStart) {
+            why = "nothing to read from its start";
+            return -1;
+        }
+        if (!sound.rewind()) {
+            why = sound.why();
+            return -1;
+        }
+        fromStart = true;
+    }
+    return filled;
 }
 
 }  // namespace korvell

@@ -3,15 +3,19 @@
 // effect cuts off the one playing. Every sound is read by our own reader
 // (SoundFile.h), the one that checked it, on a decoding thread of ours:
 // effects are decoded whole ahead of their first play and kept in the
-// mixer's format; the theme is checked when it is opened, then decoded ahead
-// of the mixer into a ring, where its loop also comes round. The audio
+// mixer's format; the theme is checked when it is opened (and kept whole
+// then when it is no longer than an effect), then decoded ahead of the mixer
+// into a ring, where its loop also comes round. The audio
 // thread only mixes what is decoded (SoundMixer.h), so neither the game nor
 // the mixer ever waits on a decoder, and every stop, cut and restart fades
-// over a few milliseconds of what the mixer played. SDL_mixer's own file
-// readers never see a file. A sound that cannot be read is one line naming
-// it and then silence; without an audio device everything here is silent.
+// over a few milliseconds of what the mixer played. The decoding thread
+// stops between two packets of what it decodes once what it decodes is no
+// longer wanted (the theme stopped or started again, the program ending),
+// so nothing ever waits on it either. SDL_mixer's own file readers never
+// see a file. A sound that cannot be read is one line naming it and then
+// silence; without an audio device everything here is silent.
 
-#include <SDL.h>
+#include <SDL_audio.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -26,10 +30,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/Screen.h"
 #include "base/Warnings.h"
 #include "media/SoundFile.h"
 #include "media/SoundMixer.h"
-#include "platform/Platform.h"
 
 namespace korvell {
 
@@ -53,15 +57,27 @@ public:
     // Returns once every sound asked for so far is decoded or refused.
     void waitForDecoding();
 
+    // What reading a theme has cost since it was opened, as its reader
+    // counts it (SoundFile.h): the decoders built from its headers and the
+    // samples decoded. Nothing until it is checked; for the tests.
+    struct DecodingCost {
+        std::uint64_t decodersBuilt = 0;
+        std::uint64_t samplesDecoded = 0;
+    };
+    DecodingCost themeCost(SoundHandle sound) const;
+
 private:
     // A theme: its path, from the game thread when it is opened; the rest
     // (its reader, the conversion of what it reads to the mixer's format,
-    // and whether it plays) the decoding thread's alone.
+    // and whether it plays) the decoding thread's alone, but for what its
+    // reading has cost, which the decoding thread tells after each block.
     struct Theme {
         std::string path;
         bool playable = false;   // checked and not refused since
         std::unique_ptr<SoundReader> reader;
         SDL_AudioStream* converter = nullptr;
+        std::atomic<std::uint64_t> decodersBuilt{0};
+        std::atomic<std::uint64_t> samplesDecoded{0};
     };
     // What the decoding thread is asked to do besides the theme's ring.
     struct Job {
@@ -86,8 +102,10 @@ private:
     int decodeEffect(const std::string& path);
     void checkTheme(Theme& theme);
     void fillThemeRing();
-    void refuseTheme(Theme& theme);
-    long decodeTheme(Theme& theme, std::int16_t* into, int frames);
+    void refuseTheme(Theme& theme, const std::string& why);
+    void tellCost(Theme& theme);
+    long decodeTheme(Theme& theme, std::int16_t* into, int frames, std::string& why);
+    long readRound(SoundReader& sound, std::string& why);
     std::unique_ptr<SoundReader> reader(std::string_view path, SoundUse use);
     SDL_AudioStream* converter(const SoundReader& reader, std::string_view path);
 
@@ -108,7 +126,7 @@ private:
     std::condition_variable decoded_;
     std::deque<Job> jobs_;
     bool working_ = false;
-    bool quitting_ = false;
+    std::atomic<bool> quitting_{false};   // set under `lock_`; read without it between packets
     std::map<std::string, int, std::less<>> effects_;   // path -> the mixer's number, effectPending or effectRefused
     ThemeWanted wanted_;
 

@@ -6,6 +6,8 @@
 // mixer's calls come.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 #include "base/Warnings.h"
 #include "media/Fixtures.h"
+#include "media/SoundFile.h"
 #include "media/SoundFixtures.h"
 #include "platform/sdl/SdlSound.h"
 
@@ -207,6 +210,47 @@ TEST(SdlSound, TheThemeLoopsWithoutASeamAndFadesOutWhenStopped) {
     }
     EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(2 * fadeEnd), played.end(), [](std::int16_t s) { return s == 0; }))
         << "sound after the fade";
+}
+
+// Themes far shorter than a block of the ring: one sample of Vorbis, with
+// or without a comment of 4 MB (a file under the size a sound may have), and
+// one sample of WAV. Looped for a dozen blocks and more, each is decoded
+// once, as it is checked, and its decoder is never built again; the WAV
+// one plays as its sample held for as long as it loops.
+TEST(SdlSound, AThemeOfOneSampleIsDecodedOnceHoweverLongItLoops) {
+    const struct {
+        const char* name;
+        fixtures::Bytes bytes;
+        std::uint64_t decodersBuilt;
+        std::int16_t held;   // the sample heard, when not 0
+    } cases[] = {
+        {"one.ogg", fixtures::endingAt(fixtures::vorbisFile({.audioPackets = 2}), 1), 1, 0},
+        {"one-commented.ogg", fixtures::endingAt(fixtures::vorbisFile({.comments = 1000000, .audioPackets = 2}), 1), 1, 0},
+        {"one.wav", fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 1, 44100, 16)), fixtures::riffChunk("data", fixtures::pcm16({5000}))}), 0, 5000},
+    };
+    fixtures::TempFolder root;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.bytes.size(), maxSoundFileBytes);
+        fixtures::writeBytes(root.file(c.name), c.bytes);
+        std::string why;
+        std::uint64_t onePass = 0;
+        ASSERT_TRUE(SoundReader::open(root.file(c.name), SoundUse::streamed, why, &onePass)) << why;
+        SdlSound::DecodingCost cost;
+        const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [&](SdlSound& sound) {
+            const SoundHandle theme = sound.open(c.name);
+            sound.waitForDecoding();
+            sound.loop(theme);
+            SDL_Delay(300);
+            sound.stop(theme);
+            cost = sound.themeCost(theme);
+        });
+        EXPECT_EQ(cost.decodersBuilt, c.decodersBuilt);
+        EXPECT_EQ(cost.samplesDecoded, onePass);
+        if (c.held != 0) {
+            EXPECT_GT(std::count(played.begin(), played.end(), c.held), 2 * 8 * 1024) << "not eight blocks of it";
+        }
+    }
 }
 
 // An effect cut by another and that one by a third, all before the mixer
