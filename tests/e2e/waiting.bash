@@ -8,7 +8,10 @@
 
 pid="" log="" context="" status="" note="" game="" replay="" work=""
 
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
+# now: the time in microseconds. Bash writes EPOCHREALTIME with the decimal
+# point of the locale (a comma in many), so every character but the digits
+# goes, whichever it is: the six places after the point are always there.
+now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 
 # on_xvfb SCREEN COMMAND...: runs the command on an X server of its own, of
 # one screen of SCREEN (WIDTHxHEIGHTxDEPTH). -noreset: by default the server
@@ -113,6 +116,21 @@ leave_splash() {
         press space
     else
         echo "note: the splash had gone before it was seen"
+    fi
+}
+
+# leave_title SHOWS...: after the splash, the title is in the window, and a
+# key leaves it for the main menu. The splash may have ended by itself just
+# before the key that was to end it came, which then left the title: the menu
+# is in the window already, and no key is pressed.
+title_or_menu() { "$@" title || "$@" menu; }
+leave_title() {
+    poll 5 title_or_menu "$@" || fail "neither the title nor the menu appeared in the window${note:+: $note}"
+    if "$@" title; then
+        echo "ok: title"
+        press space
+    else
+        echo "note: the key for the splash met the title, which it left for the menu"
     fi
 }
 
