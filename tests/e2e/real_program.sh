@@ -79,7 +79,7 @@ shows() {
 # expect_page NAME REFERENCE [GEOMETRY] [SECONDS]: waits until the window shows it.
 expect_page() {
     poll "${4:-5}" shows "$1" "$2" "${3:-}" ||
-        fail "$1: the window does not show the page $2 ($(differing "$work/$1.png" "$work/$2.png" "${3:-}") pixels differ${3:+ in $3})"
+        fail "$1: the window does not show the page $2 after ${4:-5} s ($(differing "$work/$1.png" "$work/$2.png" "${3:-}") pixels differ${3:+ in $3})"
     echo "ok: $1"
 }
 

@@ -72,7 +72,7 @@ find_window() {
 start_game() {
     "$game" >"$log" 2>&1 &
     pid=$!
-    poll 10 find_window || fail "the game's window did not appear"
+    poll 10 find_window || fail "the game's window did not appear within 10 s"
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
@@ -110,7 +110,7 @@ first_references() {
 # in time finds the title instead.
 splash_or_title() { "$@" splash || "$@" title; }
 leave_splash() {
-    poll 8 splash_or_title "$@" || fail "neither the splash nor the title appeared in the window${note:+: $note}"
+    poll 8 splash_or_title "$@" || fail "neither the splash nor the title appeared in the window within 8 s${note:+: $note}"
     if "$@" splash; then
         echo "ok: splash"
         press space
@@ -125,7 +125,7 @@ leave_splash() {
 # is in the window already, and no key is pressed.
 title_or_menu() { "$@" title || "$@" menu; }
 leave_title() {
-    poll 5 title_or_menu "$@" || fail "neither the title nor the menu appeared in the window${note:+: $note}"
+    poll 5 title_or_menu "$@" || fail "neither the title nor the menu appeared in the window within 5 s${note:+: $note}"
     if "$@" title; then
         echo "ok: title"
         press space
