@@ -30,8 +30,7 @@
 # round). 60.6 s after the round begins its timer is down to 0, and the
 # measuring begins some seconds after the round does (at least 2), so SECONDS
 # is at most 57. On a busy machine the steps between the round's showing and
-# the measuring (the bare loop's start, the settling, the timer's reading) can
-# take longer: a run whose round has too little time left for SECONDS, by the
+# the measuring (the settling, the timer's reading) can take longer: a run whose round has too little time left for SECONDS, by the
 # timer as the measuring is to begin, fails then, saying how long those steps
 # took; one that the timer shows did not fit at the end says the same.
 # Over the same SECONDS each process's CPU time (utime + stime,
@@ -193,7 +192,14 @@ measure() {
     local scene=$1 run=$2
     context="$scene, run $run"
     log=$work/game.log
-    start_game
+    # The bare loop first, so that its start is not among the steps between
+    # the round's showing and the measuring. It runs until it is ended, once
+    # its figures are taken.
+    "$work/bare-sdl-loop" "$bare_loop_seconds" >"$work/bare.log" 2>&1 &
+    bare_pid=$!
+    poll 10 find_bare_window || fail "the bare loop's window did not appear within 10 s ($(paste -sd ' ' "$work/bare.log"))"
+    xdotool windowmove "$bare_window" 400 40
+    start_game   # which has the keyboard from now on
     xdotool windowmove "$window" 40 40
     # Their lines on what they saw are for the tests: the table is the output here.
     leave_splash shows >/dev/null
@@ -206,12 +212,6 @@ measure() {
         "($(differing screen "$stage_band") pixels of the stage differ from the replay's; pictures in $work)"
     local round_seen
     round_seen=$(now)
-    # The bare loop runs until it is ended, once its figures are taken.
-    "$work/bare-sdl-loop" "$bare_loop_seconds" >"$work/bare.log" 2>&1 &
-    bare_pid=$!
-    poll 10 find_bare_window || fail "the bare loop's window did not appear within 10 s ($(paste -sd ' ' "$work/bare.log"))"
-    xdotool windowmove "$bare_window" 400 40
-    xdotool windowfocus "$window" 2>/dev/null || true   # the keys go to the game
     sleep "$settle_seconds"
 
     # The round's timer as the measuring begins: showing V, the round's time
@@ -226,8 +226,8 @@ measure() {
     local setup_us=$((start - round_seen)) left_us=$((timer_before * timer_step_us - (start - shot_at)))
     if ((left_us <= seconds * 1000000)); then
         fail "the round's time is up at most $(seconds_of "$left_us") s after the measuring would begin," \
-            "before its $seconds s end: the round's timer showed $timer_before, and the steps since the round showed (the" \
-            "bare loop's start, $settle_seconds s of settling, the timer's reading) took $(seconds_of "$setup_us") s (pictures in $work)"
+            "before its $seconds s end: the round's timer showed $timer_before, and the steps since the round showed ($settle_seconds s" \
+            "of settling, the timer's reading) took $(seconds_of "$setup_us") s (pictures in $work)"
     fi
     game_before=$(cpu_ticks "$pid") || gone "the game" "$pid"
     bare_before=$(cpu_ticks "$bare_pid") || gone "the bare loop" "$bare_pid" "$work/bare.log"
