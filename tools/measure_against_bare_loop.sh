@@ -236,11 +236,12 @@ measure() {
     game_after=$(cpu_ticks "$pid") || gone "the game" "$pid"
     bare_after=$(cpu_ticks "$bare_pid") || gone "the bare loop" "$bare_pid" "$work/bare.log"
     elapsed=$(($(now) - start))
+    # The screen as the measuring ended, read once the programs are ended.
+    local end_shot_us=$(($(now) - start))
+    shot end || fail "the game's window cannot be photographed at the end"
     game_rss=$(memory_kb "$pid" VmRSS) && game_hwm=$(memory_kb "$pid" VmHWM) || gone "the game" "$pid"
     bare_rss=$(memory_kb "$bare_pid" VmRSS) && bare_hwm=$(memory_kb "$bare_pid" VmHWM) ||
         gone "the bare loop" "$bare_pid" "$work/bare.log"
-    # The screen as the measuring ended, read once the programs are ended.
-    shot end || fail "the game's window cannot be photographed at the end"
     stop
 
     # After the fight a score has moved: blows landed.
@@ -253,9 +254,10 @@ measure() {
     if [[ -z "$timer_after" ]]; then
         fail "the round's timer cannot be read off the screen at the end (pictures in $work)"
     elif ((timer_after == 0)); then
-        fail "the round's time was up before the measuring ended, its timer at 0: it showed $timer_before as the" \
+        fail "the round's time was up as the measuring ended, its timer at 0: it showed $timer_before as the" \
             "measuring began, $(seconds_of "$setup_us") s after the round showed, which left the round at most" \
-            "$(seconds_of "$left_us") s of the $seconds s measured (pictures in $work)"
+            "$(seconds_of "$left_us") s; the measuring took $(seconds_of "$elapsed") s, and the screen was read" \
+            "$(seconds_of "$end_shot_us") s after its start (pictures in $work)"
     elif ((timer_before - timer_after < seconds / 2)); then
         fail "the round's timer went from $timer_before to $timer_after in the $seconds s measured: the game ran at" \
             "under half its pace, or a fighter fell and the next round began (pictures in $work)"
