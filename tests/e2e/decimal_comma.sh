@@ -11,6 +11,7 @@
 # end-to-end tests take).
 set -euo pipefail
 waiting=$(realpath "$(dirname "${BASH_SOURCE[0]}")/waiting.bash")
+source "$waiting"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,28 +30,27 @@ fi
 # reads it as it starts, with the helpers; stopped after 30 s (status 124).
 under_locale() { timeout 30 env LC_ALL="$comma_locale" bash -c "source '$waiting'; $1"; }
 [[ "$(under_locale 'echo $EPOCHREALTIME')" == *,* ]] ||
-    { echo "FAIL: under $comma_locale bash writes EPOCHREALTIME without a comma, so it tests nothing"; exit 1; }
+    fail "under $comma_locale bash writes EPOCHREALTIME without a comma, so it tests nothing"
 
 # The clock: digits only, and 0.3 s later at least 0.3 s more.
 read -r before after < <(under_locale 'a=$(now); sleep 0.3; echo "$a $(now)"')
 [[ "$before" =~ ^[0-9]+$ && "$after" =~ ^[0-9]+$ ]] ||
-    { echo "FAIL: now gave \"$before\" and \"$after\", not whole microseconds"; exit 1; }
-((after - before >= 300000)) || { echo "FAIL: now went on $((after - before)) us over a sleep of 0.3 s"; exit 1; }
+    fail "now gave \"$before\" and \"$after\", not whole microseconds"
+((after - before >= 300000)) || fail "now went on $((after - before)) us over a sleep of 0.3 s"
 echo "ok: now reads whole microseconds under $comma_locale"
 
 # A wait for what comes half a second later is met.
 under_locale "(sleep 0.5; touch '$work/ready') & poll 5 test -e '$work/ready'" ||
-    { echo "FAIL: poll 5 did not see a file made half a second after it began"; exit 1; }
+    fail "poll 5 did not see a file made half a second after it began"
 echo "ok: a wait of five seconds for a file made after half a second is met"
 
 # A wait of one second for what never comes fails, after its second and long
 # before the 30 s after which it is stopped.
-source "$waiting"
 status=0 began=$(now)
 under_locale 'poll 1 false' || status=$?
 took=$(($(now) - began))
-((status != 124)) || { echo "FAIL: poll 1 false was still waiting after 30 s"; exit 1; }
-((status != 0)) || { echo "FAIL: poll 1 false succeeded"; exit 1; }
-((took >= 1000000)) || { echo "FAIL: poll 1 false gave up after $((took / 1000)) ms"; exit 1; }
+((status != 124)) || fail "poll 1 false was still waiting after 30 s"
+((status != 0)) || fail "poll 1 false succeeded"
+((took >= 1000000)) || fail "poll 1 false gave up after $((took / 1000)) ms"
 echo "ok: a wait of one second for nothing ends after it, failing"
 echo "PASS"
