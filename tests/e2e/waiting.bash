@@ -5,6 +5,8 @@
 # file its output goes to, and may set `context` to the set-up it runs in; one
 # that starts the game or draws pages sets `game`, `replay` and `work` (the
 # folder for its pictures). A check may leave in `note` what it found wrong.
+# Sourcing it empties those names, so it is sourced before they are set (the
+# measuring tools source it too).
 
 pid="" log="" context="" status="" note="" game="" replay="" work=""
 
