@@ -5,6 +5,9 @@
 #    times, beside the bare SDL loop's start-up to its first page;
 #  - pacing: the passes of the frame loop a second over SECONDS of an idle
 #    two-player round on "plaine" (space, space, 2, 1).
+# Each program is ended once its first page is shown, which it is given
+# first_page_seconds to show; a program that shows none in that time, or
+# ends before its figure is taken, fails the tool, which then gives no figures.
 #
 # Usage: tools/measure_pacing_and_startup.sh [GAME] [BARE_LOOP_SOURCE] [SECONDS] [RUNS]
 #   GAME              the game executable, with its KORVELL folder beside it (build/korvell)
@@ -14,46 +17,77 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 default_seconds=60 default_runs=5
+first_page_seconds=30
 source "$(dirname "$0")/measure_setup.sh"
 
 work=$(mktemp -d)
-pid=""
-trap '[[ -n "$pid" ]] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+stop() {
+    if [[ -n "$pid" ]]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        pid=""
+    fi
+}
+trap 'stop; rm -rf "$work"' EXIT
 gcc -O2 -shared -fPIC -o "$work/timing.so" "$here/timing_preload.c" -ldl
-# shellcheck disable=SC2046
-g++ -O2 -o "$work/bare-sdl-loop" "$bare_source" $(pkg-config --cflags --libs sdl2)
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+build_bare_loop "$work/bare-sdl-loop"
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-first_page_ms() { awk '/^first page after/ {print $4}' "$1"; }
-
-for run in $(seq "$runs"); do
-    KORVELL_TIMING_OUT="$work/game.$run" LD_PRELOAD="$work/timing.so" "$game" >/dev/null 2>&1 &
+# timed NAME PROGRAM...: the program started in the background with the
+# preload, which writes its figures to $work/NAME, its output in
+# $work/NAME.log; its process in `pid`, its log in `log`.
+timed() {
+    local name=$1
+    shift
+    log=$work/$name.log
+    KORVELL_TIMING_OUT="$work/$name" LD_PRELOAD="$work/timing.so" "$@" >"$log" 2>&1 &
     pid=$!
-    sleep 2
-    kill "$pid"; wait "$pid" 2>/dev/null || true
-    pid=""
-    KORVELL_TIMING_OUT="$work/bare.$run" LD_PRELOAD="$work/timing.so" "$work/bare-sdl-loop" 2 >/dev/null 2>&1
-    echo "start-up $run: game $(first_page_ms "$work/game.$run") ms, bare loop $(first_page_ms "$work/bare.$run") ms"
-done
-echo "start-up, median of $runs: game $(for r in $(seq "$runs"); do first_page_ms "$work/game.$r"; done | median) ms," \
-     "bare loop $(for r in $(seq "$runs"); do first_page_ms "$work/bare.$r"; done | median) ms"
+}
+# figure NAME PATTERN: the line of $work/NAME that the preload wrote
+# starting with PATTERN, into `line`; fails while there is none (before the
+# figure is known, or while the preload writes the file anew).
+line=""
+figure() { line=$(grep "^$2" "$work/$1" 2>/dev/null) || return 1; }
+# start_up NAME WHAT PROGRAM...: the program's start-up in ms, into `ms`, read
+# as soon as its first page is shown; then it is ended. WHAT names it in a
+# failure.
+ms=""
+start_up() {
+    local name=$1 what=$2
+    shift 2
+    timed "$name" "$@"
+    poll "$first_page_seconds" figure "$name" "first page after" ||
+        fail "$what showed no page (given $first_page_seconds s from its start)"
+    stop
+    ms=$(awk '{print $4}' <<<"$line")
+}
 
-KORVELL_TIMING_OUT="$work/pacing" LD_PRELOAD="$work/timing.so" "$game" >/dev/null 2>&1 &
-pid=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^GRULM VANTH KORVELL$' 2>/dev/null | head -n 1) || true
-    [[ -n "$window" ]] && break
-    sleep 0.1
+game_ms=() bare_ms=()
+for run in $(seq "$runs"); do
+    context="start-up $run"
+    start_up "game.$run" "the game" "$game"
+    game_ms+=("$ms")
+    start_up "bare.$run" "the bare loop" "$work/bare-sdl-loop" "$bare_loop_seconds"
+    bare_ms+=("$ms")
+    echo "start-up $run: game ${game_ms[-1]} ms, bare loop ${bare_ms[-1]} ms"
 done
-[[ -n "$window" ]] || { echo "the game's window did not appear" >&2; exit 1; }
+context=""
+echo "start-up, median of $runs: game $(printf '%s\n' "${game_ms[@]}" | median) ms," \
+     "bare loop $(printf '%s\n' "${bare_ms[@]}" | median) ms"
+
+context="pacing"
+timed pacing "$game"
+poll "$first_page_seconds" figure pacing "first page after" ||
+    fail "the game showed no page (given $first_page_seconds s from its start)"
+poll 10 find_window || fail "the game showed a page but no window named as it is within 10 s"
 xdotool windowfocus "$window" 2>/dev/null || true
 sleep 0.5
 for key in space space 2 1; do
-    xdotool keydown "$key"; sleep 0.1; xdotool keyup "$key"; sleep 0.6
+    press "$key"
+    sleep 0.6
 done
 sleep "$((seconds + 2))"
-kill "$pid"; wait "$pid" 2>/dev/null || true
-pid=""
-echo "pacing: $(grep '^passes' "$work/pacing")"
+program_ended && fail "the game ended during the run, with status $status"
+# The preload writes its figures once a second.
+poll 3 figure pacing passes || fail "the game's passes were not counted"
+stop
+echo "pacing: $line"

@@ -4,6 +4,12 @@
 # calling script again inside its own Xvfb display. A tool whose runs must fit
 # in something also sets max_seconds and max_seconds_why: a longer SECONDS is
 # refused with that reason before any display starts.
+# The end-to-end tests' helpers come with it (the clock, bounded waits, keys,
+# the game's window): sourced first, as they empty the names they use.
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/waiting.bash"
+# The figures are written and read back (awk, sort) with a decimal point,
+# whatever the caller's locale writes numbers with.
+export LC_ALL=C
 game=$(realpath "${1:-build/korvell}")
 bare_source=$(realpath "${2:-../shared/tools/bare-sdl-loop.cpp}")
 seconds=${3:-$default_seconds}
@@ -19,7 +25,18 @@ fi
 if [[ -z "${KORVELL_MEASURE_UNDER_XVFB:-}" ]]; then
     # An X server that does not start over between the programs, as the
     # end-to-end tests have it.
-    source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/waiting.bash"
     on_xvfb 1280x720x24 env KORVELL_MEASURE_UNDER_XVFB=1 bash "$0" "$game" "$bare_source" "$seconds" "$runs"
     exit
 fi
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
+
+# build_bare_loop OUT: the reference loop, built as its top comment says.
+build_bare_loop() {
+    # shellcheck disable=SC2046
+    g++ -O2 -o "$1" "$bare_source" $(pkg-config --cflags --libs sdl2)
+}
+# The time the bare loop is told to run: it is ended once measured, and this
+# only keeps it from outliving a tool that was itself killed.
+bare_loop_seconds=3600
+
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

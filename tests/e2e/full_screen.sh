@@ -85,13 +85,10 @@ if [[ "$wm" != none ]]; then
 fi
 start_game
 
-# The splash, left with a key once it shows, then the title and the menu,
-# windowed. The splash ends by itself after four seconds, so the key may meet
-# the title instead, which it leaves for the menu.
+# The splash and the title, each left with a key once it shows, then the
+# menu, windowed.
 leave_splash window_fills
-title_or_menu() { window_fills title || window_fills menu; }
-poll 5 title_or_menu || fail "the windowed title: $note"
-if window_fills title; then press space; fi
+leave_title window_fills
 poll 5 window_fills menu || fail "the windowed menu: $note"
 echo "ok: windowed menu ($(window_size))"
 

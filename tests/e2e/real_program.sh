@@ -6,7 +6,8 @@
 # folder, which holds the KORVELL asset tree.
 #
 # What it checks, in one run and a second short one:
-#   the splash and then the title picture fill the window;
+#   the splash and then the title picture fill the window (the title unless
+#   the splash ended by itself as its key came, which then left the title);
 #   the main menu's rows are on the screen;
 #   2 and then 1 on the stage select start a two-player round on "plaine";
 #   Escape goes back to the menu;
@@ -78,18 +79,20 @@ shows() {
 # expect_page NAME REFERENCE [GEOMETRY] [SECONDS]: waits until the window shows it.
 expect_page() {
     poll "${4:-5}" shows "$1" "$2" "${3:-}" ||
-        fail "$1: the window does not show the page $2 ($(differing "$work/$1.png" "$work/$2.png" "${3:-}") pixels differ${3:+ in $3})"
+        fail "$1: the window does not show the page $2 after ${4:-5} s ($(differing "$work/$1.png" "$work/$2.png" "${3:-}") pixels differ${3:+ in $3})"
     echo "ok: $1"
 }
 
 # shows_page RUN PAGE: the window shows the reference page, its shot named PAGE-RUN.
 shows_page() { shows "$2-$1" "$2"; }
 
-# play RUN: the game started, its output in game-RUN.log, and its splash left.
+# play RUN: the game started, its output in game-RUN.log, and its splash and
+# title left.
 play() {
     log=$work/game-$1.log
     start_game
     leave_splash shows_page "$1"
+    leave_title shows_page "$1"
 }
 
 # Regions: the menu's row block (rows 14 to 22, columns 8 to 33), the fight
@@ -112,8 +115,6 @@ reference goodbye "boot" "press space" "press space" "press 7"
 
 step "the program from start-up to its exit item"
 play run
-expect_page title-window title
-press space
 expect_page menu-window menu "$menu_rows"
 expect_page menu-whole menu
 press 2
@@ -135,8 +136,6 @@ echo "ok: exit item and a key end the program with status 0"
 
 step "closing the window mid-game"
 play close
-expect_page title-close title
-press space
 expect_page menu-close menu "$menu_rows"
 press 2
 press 1

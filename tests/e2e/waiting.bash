@@ -5,10 +5,15 @@
 # file its output goes to, and may set `context` to the set-up it runs in; one
 # that starts the game or draws pages sets `game`, `replay` and `work` (the
 # folder for its pictures). A check may leave in `note` what it found wrong.
+# Sourcing it empties those names, so it is sourced before they are set (the
+# measuring tools source it too).
 
 pid="" log="" context="" status="" note="" game="" replay="" work=""
 
-now() { echo "${EPOCHREALTIME/./}"; }  # microseconds
+# now: the time in microseconds. Bash writes EPOCHREALTIME with the decimal
+# point of the locale (a comma in many), so every character but the digits
+# goes, whichever it is: the six places after the point are always there.
+now() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 
 # on_xvfb SCREEN COMMAND...: runs the command on an X server of its own, of
 # one screen of SCREEN (WIDTHxHEIGHTxDEPTH). -noreset: by default the server
@@ -69,7 +74,7 @@ find_window() {
 start_game() {
     "$game" >"$log" 2>&1 &
     pid=$!
-    poll 10 find_window || fail "the game's window did not appear"
+    poll 10 find_window || fail "the game's window did not appear within 10 s"
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
@@ -107,12 +112,27 @@ first_references() {
 # in time finds the title instead.
 splash_or_title() { "$@" splash || "$@" title; }
 leave_splash() {
-    poll 8 splash_or_title "$@" || fail "neither the splash nor the title appeared in the window${note:+: $note}"
+    poll 8 splash_or_title "$@" || fail "neither the splash nor the title appeared in the window within 8 s${note:+: $note}"
     if "$@" splash; then
         echo "ok: splash"
         press space
     else
         echo "note: the splash had gone before it was seen"
+    fi
+}
+
+# leave_title SHOWS...: after the splash, the title is in the window, and a
+# key leaves it for the main menu. The splash may have ended by itself just
+# before the key that was to end it came, which then left the title: the menu
+# is in the window already, and no key is pressed.
+title_or_menu() { "$@" title || "$@" menu; }
+leave_title() {
+    poll 5 title_or_menu "$@" || fail "neither the title nor the menu appeared in the window within 5 s${note:+: $note}"
+    if "$@" title; then
+        echo "ok: title"
+        press space
+    else
+        echo "note: the key for the splash met the title, which it left for the menu"
     fi
 }
 
