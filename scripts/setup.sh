@@ -20,8 +20,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   # the end-to-end tests and the measuring tools: an X server to run the real
   # window in, keys sent to it, its screen read back and compared, a window
-  # manager that keeps the window at its own size, and the window closer
-  xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager python3
+  # manager that keeps the window at its own size, the window closer, and the
+  # locale sources the decimal-comma test makes a German locale from
+  xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager python3 locales
   # the sanitizer builds: clang, its sanitizer runtimes, and llvm-symbolizer
   # so that a report's stack names functions and lines
   clang libclang-rt-dev llvm
