@@ -5,6 +5,7 @@
 # it installs only what is missing and rebuilds only what changed.
 # Compiler warnings are errors here (KORVELL_WERROR=OFF in the environment
 # leaves them warnings, as scripts/play.sh and a plain cmake configure do).
+# The build type is RelWithDebInfo unless KORVELL_BUILD_TYPE names another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,7 +40,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVELL_WERROR="${KORVELL_WERROR:-ON}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE="${KORVELL_BUILD_TYPE:-RelWithDebInfo}" -DKORVELL_WERROR="${KORVELL_WERROR:-ON}" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build -j"$(nproc)" "${targets[@]}"
