@@ -354,7 +354,7 @@ int channelsOf(int type) {
     return type == PNG_COLOR_TYPE_RGB ? 3 : type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
 }
 
-// The file's image data deflated again by zlib at the spec's level, with a
+// The file's image data deflated again by zlib at the picture's own level, with a
 // full flush after every row (each pass's rows when interlaced): libpng's
 // writer flushes with a sync flush only.
 bool flushFullyAfterEveryRow(const char* file, const PngSpec& spec) {
