@@ -106,35 +106,31 @@ first_references() {
     reference menu "boot" "press space" "press space"
 }
 
-# leave_splash SHOWS...: the splash is in the window, and a key ends it. The
-# command SHOWS..., given a page's name, says whether the window shows that
-# reference page. The splash lasts four seconds: a machine too slow to see it
-# in time finds the title instead.
-splash_or_title() { "$@" splash || "$@" title; }
-leave_splash() {
-    poll 8 splash_or_title "$@" || fail "neither the splash nor the title appeared in the window within 8 s${note:+: $note}"
-    if "$@" splash; then
-        echo "ok: splash"
+# leave PAGE NEXT SECONDS GONE SHOWS...: PAGE, or NEXT after it, is in the
+# window within SECONDS, and a key leaves PAGE. The command SHOWS..., given a
+# page's name, says whether the window shows that reference page. When NEXT is
+# there already, PAGE went before its key came (GONE says how), and no key is
+# pressed.
+either() { "${@:3}" "$1" || "${@:3}" "$2"; }
+leave() {
+    local page=$1 next=$2 seconds=$3 gone=$4
+    shift 4
+    poll "$seconds" either "$page" "$next" "$@" ||
+        fail "neither the $page nor the $next appeared in the window within $seconds s${note:+: $note}"
+    if "$@" "$page"; then
+        echo "ok: $page"
         press space
     else
-        echo "note: the splash had gone before it was seen"
+        echo "note: $gone"
     fi
 }
 
-# leave_title SHOWS...: after the splash, the title is in the window, and a
-# key leaves it for the main menu. The splash may have ended by itself just
-# before the key that was to end it came, which then left the title: the menu
-# is in the window already, and no key is pressed.
-title_or_menu() { "$@" title || "$@" menu; }
-leave_title() {
-    poll 5 title_or_menu "$@" || fail "neither the title nor the menu appeared in the window within 5 s${note:+: $note}"
-    if "$@" title; then
-        echo "ok: title"
-        press space
-    else
-        echo "note: the key for the splash met the title, which it left for the menu"
-    fi
-}
+# leave_splash SHOWS...: the splash lasts four seconds: a machine too slow to
+# see it in time finds the title instead.
+leave_splash() { leave splash title 8 "the splash had gone before it was seen" "$@"; }
+# leave_title SHOWS...: the splash may have ended by itself just before the
+# key that was to end it came, which then left the title for the main menu.
+leave_title() { leave title menu 5 "the key for the splash met the title, which it left for the menu" "$@"; }
 
 # ended_badly NAME SECONDS: waits for the program $pid to end, its exit status
 # in `status`; fails NAME when it runs longer than SECONDS or ends with status 0.
