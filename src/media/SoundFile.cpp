@@ -29,17 +29,17 @@ const char* whatFor(SoundUse use) { return use == SoundUse::streamed ? "the them
 // than its seconds, or more samples than those seconds of 48 kHz stereo.
 // The samples are what decoding and converting cost: 300 seconds of 192 kHz
 // sound on 8 channels fit in a file of 100 KB, and take seconds to decode.
+// Said as what it is, more than the limit: a sound is held to it a frame at
+// a time, and one frame over 10 seconds is no 11 seconds of sound.
 std::string tooMuch(std::uint64_t frames, int channels, int rate, SoundUse use, const char* how) {
     const auto seconds = static_cast<double>(frames) / rate;
     const auto samples = frames * static_cast<std::uint64_t>(channels);
     const auto samplesAllowed = maxSamples(use);
-    if (seconds > secondsAllowed(use)) {
-        return std::string(how) + " " + std::to_string(static_cast<long long>(std::ceil(seconds))) + " seconds or more of sound, longer than the " +
-               std::to_string(secondsAllowed(use)) + " seconds " + whatFor(use) + " may last";
-    }
+    if (seconds > secondsAllowed(use))
+        return std::string(how) + " more than the " + std::to_string(secondsAllowed(use)) + " seconds of sound " + whatFor(use) + " may last";
     if (samples > samplesAllowed) {
-        return std::string(how) + " " + std::to_string(samples) + " samples or more, more than the " + std::to_string(samplesAllowed) + " (" +
-               std::to_string(secondsAllowed(use)) + " seconds of 48 kHz stereo) " + whatFor(use) + " may hold";
+        return std::string(how) + " more than the " + std::to_string(samplesAllowed) + " samples (" + std::to_string(secondsAllowed(use)) +
+               " seconds of 48 kHz stereo) " + whatFor(use) + " may hold";
     }
     return "";
 }
