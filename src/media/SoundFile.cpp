@@ -29,17 +29,17 @@ const char* whatFor(SoundUse use) { return use == SoundUse::streamed ? "the them
 // than its seconds, or more samples than those seconds of 48 kHz stereo.
 // The samples are what decoding and converting cost: 300 seconds of 192 kHz
 // sound on 8 channels fit in a file of 100 KB, and take seconds to decode.
+// Said as what it is, more than the limit: a sound is held to it a frame at
+// a time, and one frame over 10 seconds is no 11 seconds of sound.
 std::string tooMuch(std::uint64_t frames, int channels, int rate, SoundUse use, const char* how) {
     const auto seconds = static_cast<double>(frames) / rate;
     const auto samples = frames * static_cast<std::uint64_t>(channels);
     const auto samplesAllowed = maxSamples(use);
-    if (seconds > secondsAllowed(use)) {
-        return std::string(how) + " " + std::to_string(static_cast<long long>(std::ceil(seconds))) + " seconds or more of sound, longer than the " +
-               std::to_string(secondsAllowed(use)) + " seconds " + whatFor(use) + " may last";
-    }
+    if (seconds > secondsAllowed(use))
+        return std::string(how) + " more than the " + std::to_string(secondsAllowed(use)) + " seconds of sound " + whatFor(use) + " may last";
     if (samples > samplesAllowed) {
-        return std::string(how) + " " + std::to_string(samples) + " samples or more, more than the " + std::to_string(samplesAllowed) + " (" +
-               std::to_string(secondsAllowed(use)) + " seconds of 48 kHz stereo) " + whatFor(use) + " may hold";
+        return std::string(how) + " more than the " + std::to_string(samplesAllowed) + " samples (" + std::to_string(secondsAllowed(use)) +
+               " seconds of 48 kHz stereo) " + whatFor(use) + " may hold";
     }
     return "";
 }
@@ -186,47 +186,104 @@ private:
 
 // An Ogg file's pages, from its start or from a page met before: bytes that
 // are no whole page (a page lost or spoilt) are passed over to the next
-// page, as every player does.
+// page, as every player does, at a cost held to what the file can give.
+// libogg takes every "OggS" among them for a page and checksums the page it
+// claims (up to 64 KiB) before it finds it none: a pass may checksum no more
+// bytes in vain than the file holds, and past that the file is refused. A
+// capture of a version other than 0, no page of any stream, is passed over
+// without its checksum. The first pass that reaches the end of the file
+// learns where its last page ends, and no pass reads past it again.
 class OggPages {
 public:
-    explicit OggPages(std::FILE* file) : file_(file) { ogg_sync_init(&sync_); }
+    // What `next` came to.
+    enum class Paged { page, end, stopped, refused };
+
+    OggPages(std::FILE* file, std::uintmax_t size) : file_(file), size_(size) { ogg_sync_init(&sync_); }
     ~OggPages() { ogg_sync_clear(&sync_); }
     OggPages(const OggPages&) = delete;
     OggPages& operator=(const OggPages&) = delete;
 
     bool rewind() { return seek(0); }
-    // Back to `at`, where nextAt() said the next page began.
+    // Back to `at`, where pageAt() said a page began or nextAt() said the
+    // bytes after one began: a new pass.
     bool seek(std::uintmax_t at) {
         ogg_sync_reset(&sync_);
-        nextAt_ = at;
+        nextAt_ = readAt_ = pagesEnd_ = at;
+        checkedInVain_ = 0;
         return std::fseek(file_, static_cast<long>(at), SEEK_SET) == 0;
     }
-    // The next page, valid until the next call; false at the end of the file.
-    bool next(ogg_page& page) {
+    // The next page, valid until the next call; `end` at the end of the
+    // file (or of its last page), `refused` once the pass has checksummed
+    // more bytes in vain than the file holds. `stop`, when given, is asked
+    // after each stretch of bytes passed over, and `stopped` returned when
+    // it says so: the next call goes on from there.
+    Paged next(ogg_page& page, const StopTest& stop = {}) {
         for (;;) {
+            const std::size_t checked = aboutToCheck();
             const long got = ogg_sync_pageseek(&sync_, &page);
             if (got > 0) {
-                nextAt_ += static_cast<std::uintmax_t>(got);
-                return true;
+                pageAt_ = nextAt_;
+                nextAt_ = pagesEnd_ = nextAt_ + static_cast<std::uintmax_t>(got);
+                return Paged::page;
             }
             if (got < 0) {
                 nextAt_ += static_cast<std::uintmax_t>(-got);   // passed over
+                checkedInVain_ += checked;
+                scannedInVain_ += static_cast<std::uint64_t>(-got) + checked;
+                if (checkedInVain_ > size_) return Paged::refused;
+                if (stop && stop()) return Paged::stopped;
                 continue;
             }
-            constexpr long chunk = 16 << 10;
-            char* buffer = ogg_sync_buffer(&sync_, chunk);
-            const std::size_t read = buffer ? std::fread(buffer, 1, chunk, file_) : 0;
-            if (read == 0) return false;
+            constexpr std::uintmax_t chunk = 16 << 10;
+            const auto want = static_cast<long>(std::min(chunk, end_ - std::min(end_, readAt_)));
+            char* buffer = want > 0 ? ogg_sync_buffer(&sync_, want) : nullptr;
+            const std::size_t read = buffer ? std::fread(buffer, 1, static_cast<std::size_t>(want), file_) : 0;
+            if (read == 0) {
+                if (std::feof(file_)) end_ = pagesEnd_;
+                return Paged::end;
+            }
+            readAt_ += read;
             ogg_sync_wrote(&sync_, static_cast<long>(read));
         }
     }
-    // Where in the file the bytes after the page `next` gave last begin.
+    // Where in the file the page `next` gave last begins, and where the
+    // bytes after it begin.
+    std::uintmax_t pageAt() const { return pageAt_; }
     std::uintmax_t nextAt() const { return nextAt_; }
+    // Every byte gone over in vain since the file was opened: each passed
+    // over, and each checksummed as part of a page that was none.
+    std::uint64_t scannedInVain() const { return scannedInVain_; }
 
 private:
+    // The bytes the next ogg_sync_pageseek checksums: the page claimed by a
+    // capture at the bytes not yet made into pages, once it is all here; 0
+    // when it checks none. A capture of another version is spoilt first,
+    // which libogg then passes over at once.
+    std::size_t aboutToCheck() {
+        const auto bytes = static_cast<std::size_t>(sync_.fill - sync_.returned);
+        if (bytes < 27) return 0;
+        unsigned char* capture = sync_.data + sync_.returned;
+        if (std::memcmp(capture, "OggS", 4) != 0) return 0;
+        if (capture[4] != 0) {
+            capture[0] = 0;
+            return 0;
+        }
+        std::size_t claimed = 27 + std::size_t{capture[26]};
+        if (bytes < claimed) return 0;
+        for (std::size_t i = 0; i < capture[26]; ++i) claimed += capture[27 + i];
+        return claimed <= bytes ? claimed : 0;
+    }
+
     std::FILE* file_;
+    std::uintmax_t size_;
     ogg_sync_state sync_{};
-    std::uintmax_t nextAt_ = 0;   // where the bytes not yet made into pages begin
+    std::uintmax_t nextAt_ = 0;     // where the bytes not yet made into pages begin
+    std::uintmax_t readAt_ = 0;     // where the next bytes read from the file begin
+    std::uintmax_t pageAt_ = 0;
+    std::uintmax_t pagesEnd_ = 0;   // where the last page of the pass ends
+    std::uintmax_t end_ = UINTMAX_MAX;   // where the file's last page ends, once a pass has reached it
+    std::uint64_t checkedInVain_ = 0;    // this pass
+    std::uint64_t scannedInVain_ = 0;
 };
 
 // An Ogg Vorbis file, decoded from its start. Our own code pages the file
@@ -236,21 +293,24 @@ private:
 // to the positions its pages give, as libvorbisfile lets it. A sound of one
 // part whose audio begins on a page of its own, as encoders write it, is
 // read again from its start by the decoder built for it, starting over, so
-// that its headers are read and checked once.
+// that its headers are read and checked once, from its first audio page.
 class VorbisReader final : public SoundReader {
 public:
-    VorbisReader(AssetFile file, SoundUse use) : SoundReader(use), file_(std::move(file)), pages_(file_.get()) {}
+    VorbisReader(AssetFile file, std::uintmax_t size, SoundUse use) : SoundReader(use), file_(std::move(file)), pages_(file_.get(), size) {}
     ~VorbisReader() override {
         endPart();
         if (streaming_) ogg_stream_clear(&stream_);
     }
 
     bool start() { return restart(); }
+    std::uint64_t bytesScannedInVain() const override { return pages_.scannedInVain(); }
 
 private:
     // What the next packet of the stream is: a packet, the end of the
-    // file, or none ever again.
-    enum class Next { packet, end, refused };
+    // file, none for now (a stop asked while bytes that are not pages were
+    // passed over), or none ever again.
+    enum class Next { packet, end, stopped, refused };
+    using Paged = OggPages::Paged;
 
     long decode(std::int16_t* into, long frames) override {
         long done = 0;
@@ -268,7 +328,7 @@ private:
             if (stopAsked()) break;
             ogg_packet packet;
             const Next next = audioPacket(packet);
-            if (next == Next::end) break;
+            if (next == Next::end || next == Next::stopped) break;
             if (next == Next::refused) return -1;
             // What the decoder makes of the packet, counted before it does:
             // a block overlaps half of the one before it. The part's last
@@ -289,7 +349,7 @@ private:
         parts_ = 0;
         if (!pages_.rewind()) return refuse(std::strerror(errno));
         ogg_page page;
-        if (!pages_.next(page) || !ogg_page_bos(&page)) return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
+        if (nextPage(page) != Paged::page || !ogg_page_bos(&page)) return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
         return beginPart(page);
     }
 
@@ -311,7 +371,16 @@ private:
             if (got > 0) return Next::packet;
             if (got < 0) continue;
             ogg_page page;
-            if (!pages_.next(page)) return Next::end;
+            switch (nextPage(page, [this] { return stopAsked(); })) {
+            case Paged::page: break;
+            case Paged::end: return Next::end;
+            case Paged::stopped: return Next::stopped;
+            case Paged::refused: return Next::refused;
+            }
+            if (!headersPage_.nextMet) {
+                headersPage_.nextAt = pages_.pageAt();
+                headersPage_.nextMet = true;
+            }
             if (ogg_page_bos(&page)) {
                 if (!beginPart(page)) return Next::refused;
                 continue;
@@ -334,7 +403,7 @@ private:
             }
             if (got < 0) return refuse("damaged: pages lost among its Vorbis headers");
             ogg_page page;
-            if (!pages_.next(page)) return refuse("damaged or cut short: a part that ends in its Vorbis headers");
+            if (nextPage(page) != Paged::page) return refuse("damaged or cut short: a part that ends in its Vorbis headers");
             const bool ours = ogg_page_serialno(&page) == stream_.serialno;
             if (ogg_page_bos(&page) && !ours) return refuse("other streams multiplexed with its Vorbis sound");
             if (ours) pageInHeaders(page);
@@ -362,7 +431,7 @@ private:
         if (!headerPacket(packet)) return false;
         if (!vorbis_synthesis_idheader(&packet)) {
             ogg_page next;
-            if (pages_.next(next) && ogg_page_bos(&next)) return refuse("other streams multiplexed with its Vorbis sound");
+            if (nextPage(next) == Paged::page && ogg_page_bos(&next)) return refuse("other streams multiplexed with its Vorbis sound");
             return refuse("no Vorbis sound in this Ogg file, or damaged or cut short");
         }
         if (std::string why = readVorbisIdentification(packet.packet, static_cast<std::size_t>(packet.bytes), format); !why.empty()) return refuse(why);
@@ -384,6 +453,18 @@ private:
         countDecoderBuilt();
         vorbis_block_init(&dsp_, &block_);
         return true;
+    }
+
+    // The next page of the file, as OggPages gives it, the sound refused
+    // once the bytes that are not pages cost too much. A stop is asked only
+    // while audio pages are looked for: a stop among a part's headers could
+    // not be taken up again where it was, and the cost of the bytes passed
+    // over to find them is bounded.
+    Paged nextPage(ogg_page& page, const StopTest& stop = {}) {
+        const Paged paged = pages_.next(page, stop);
+        if (paged == Paged::refused)
+            refuse("damaged: more bytes checked in vain as Ogg pages than the file holds");
+        return paged;
     }
 
     // A page of the part's headers into the stream: the last one in is the
@@ -428,7 +509,10 @@ private:
         int packetsEnding = 0;   // on the page
         bool runsOn = false;     // its last packet goes on to the next page
         int headersTaken = 0;    // header packets taken out since the page came in
+        // Where the bytes after it begin, and once the page after it is met,
+        // where that page begins, past whatever lies between that is no page.
         std::uintmax_t nextAt = 0;
+        bool nextMet = false;
         bool endsWithThem() const { return headersTaken == packetsEnding && !runsOn; }
     };
     HeadersPage headersPage_;
@@ -533,7 +617,7 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::string& file, SoundUse
     std::unique_ptr<SoundReader> reader;
     bool started = false;
     if (got >= 4 && std::memcmp(magic, "OggS", 4) == 0) {
-        auto vorbis = std::make_unique<VorbisReader>(std::move(opened), use);
+        auto vorbis = std::make_unique<VorbisReader>(std::move(opened), size, use);
         vorbis->stopWhen(std::move(stop));
         started = vorbis->start();
         reader = std::move(vorbis);

@@ -47,8 +47,10 @@ constexpr int maxChainedParts = 8;
 // beside the decoding.
 constexpr std::uint64_t maxKeptSamples = maxSamples(SoundUse::decodedWhole);
 
-// Asked between packets while a sound is decoded: true once whoever reads it
-// wants nothing more of it for now (the theme stopped, the program ending).
+// Asked between packets while a sound is decoded, and while an Ogg file's
+// bytes that are not pages are passed over on the way to its next audio
+// page: true once whoever reads it wants nothing more of it for now (the
+// theme stopped, the program ending).
 using StopTest = std::function<bool()>;
 
 class SoundReader {
@@ -86,14 +88,18 @@ public:
     // the length its use allows, or is damaged. After -1 it reads nothing
     // more, ever, and `why` says what was wrong; a decoder asked to go on
     // past damage can bring the program down. Once the stop test says so,
-    // it stops before its next packet: it returns the frames read so far,
-    // or `stopped` when there are none, and reads on from there when asked
-    // again once the test says no more.
+    // it stops before its next packet, or among the bytes it passes over to
+    // find the next page: it returns the frames read so far, or `stopped`
+    // when there are none, and reads on from there when asked again once
+    // the test says no more.
     long read(std::int16_t* into, long frames);
     static constexpr long stopped = -2;
     // Back to the start, to play the sound again, its headers not read
     // again: a sound kept whole reads from memory, and a Vorbis sound of one
-    // part starts over with the decoder built from them. Only a chain of
+    // part starts over with the decoder built from them, at its first audio
+    // page. No pass reads an Ogg file past the last page the first pass to
+    // reach its end found, so the bytes before and after its audio pages
+    // are gone over once. Only a chain of
     // parts, which builds each part's decoder on every pass anyway, and a
     // part whose audio begins on its headers' last page, which no encoder
     // writes, are read again from the start of the file.
@@ -111,6 +117,13 @@ public:
     std::uint64_t samplesDecoded() const { return samplesDecoded_; }
     // Every decoder built from a part's headers since the file was opened.
     std::uint64_t decodersBuilt() const { return decodersBuilt_; }
+    // Every byte of an Ogg file gone over in vain to find its pages since it
+    // was opened, over all passes: each byte passed over, and each byte
+    // libogg checksummed as part of a page that was none (a capture "OggS"
+    // claims up to 64 KiB after it). A pass through the sound passes over
+    // at most the file's bytes, and checksums in vain at most as many again
+    // and one page more before it is refused as damaged.
+    virtual std::uint64_t bytesScannedInVain() const { return 0; }
     // Whether the sound is kept whole in memory, never to be decoded again.
     bool keptWhole() const { return keptWhole_; }
 

@@ -4,7 +4,8 @@
 // decoder), declaring huge sizes, strange sample formats, or lasting long;
 // and laid out in ways another reader might read otherwise (chunks twice,
 // out of order or lying, loop tables, other streams multiplexed in, parts of
-// two formats, pages doubled or swapped); and Ogg Vorbis files written from
+// two formats, pages doubled or swapped, bytes that are no pages but full of
+// captures around them); and Ogg Vorbis files written from
 // their bits whose headers would make libvorbis's decoder huge, overflow
 // its stack or cost many times an encoder's stream a sample, beside heavy
 // files that must still play (a million comments, half a million WAV
@@ -13,7 +14,9 @@
 // variants also played for a moment. None may crash the program or make it
 // allocate beyond the ceiling; each refused file gives exactly one line
 // naming it and saying why; what must be refused is, and what must play
-// does; and reading any of them costs no more samples than its use allows.
+// does; and reading any of them costs no more samples than its use allows,
+// and no more bytes gone over in vain to find its pages than its file holds
+// twice over a pass.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -99,7 +102,10 @@ void wavStructures(const Bytes& original, const std::string& ext, std::vector<Va
 
 // Streams of another kind multiplexed in, parts of two formats, rates at
 // the ends of what is allowed, pages doubled, swapped, ended early or
-// declaring huge positions.
+// declaring huge positions, and 256 KiB that are no pages after the sound or
+// between its headers and its audio, captures "OggS" every 16 bytes each
+// claiming a page of 55 KB: of another version than 0, passed over; of
+// version 0, checksummed until they have cost more than the file holds.
 void oggStructures(const Bytes& original, bool theme, const std::string& ext, std::vector<Variant>& out) {
     const std::vector<std::size_t> pages = fixtures::oggPages(original);
     const auto page = [&](std::size_t p) {
@@ -140,6 +146,10 @@ void oggStructures(const Bytes& original, bool theme, const std::string& ext, st
         {"serial-changes-midway", rebuilt([&](std::vector<Bytes>& all) {
              for (std::size_t p = middle; p < all.size(); ++p) all[p][14] ^= 0x55;
          })},
+        {"not-pages-after", fixtures::joined({original, fixtures::notPages(256 << 10, 0xff)}), 0, theme ? refused : plays, plays},
+        {"not-pages-before-audio", fixtures::insertedBeforePage(original, 2, fixtures::notPages(256 << 10, 0xff)), 0, theme ? refused : plays, plays},
+        {"not-pages-v0-after", fixtures::joined({original, fixtures::notPages(256 << 10, 0)}), 0, refused, refused},
+        {"not-pages-v0-before-audio", fixtures::insertedBeforePage(original, 2, fixtures::notPages(256 << 10, 0)), 0, refused, refused},
     };
     for (const Variant& v : structures) out.push_back({v.name + ext, v.bytes, v.sparseSize, v.asEffect, v.asTheme});
 }
@@ -234,17 +244,23 @@ std::vector<Variant> variantsOf(const Bytes& original, bool ogg, bool theme, con
 // What reading a variant for a use costs, in samples decoded, when read as
 // the sound layer reads it: an effect to its end, the theme through once
 // when it is opened. Opened or refused, a pass goes at most one read (4,096
-// samples) past what the use allows.
+// samples) past what the use allows. And in bytes gone over in vain to find
+// its pages, once opened: no more than its file's bytes twice and a page a
+// pass, over the pass that reads it and the start of the next.
 void expectBoundedCost(const std::string& file, SoundUse use, const std::string& name) {
+    const char* as = use == SoundUse::streamed ? " as the theme" : " as an effect";
     std::string why;
     std::uint64_t samples = 0;
-    if (auto sound = SoundReader::open(file, use, why, &samples); sound && use == SoundUse::decodedWhole) {
-        std::vector<std::int16_t> block(4096);
-        while (sound->read(block.data(), static_cast<long>(block.size()) / sound->channels()) > 0) {
+    if (auto sound = SoundReader::open(file, use, why, &samples)) {
+        if (use == SoundUse::decodedWhole) {
+            std::vector<std::int16_t> block(4096);
+            while (sound->read(block.data(), static_cast<long>(block.size()) / sound->channels()) > 0) {
+            }
+            samples = sound->samplesDecoded();
         }
-        samples = sound->samplesDecoded();
+        EXPECT_LE(sound->bytesScannedInVain(), 2 * (2 * fs::file_size(file) + (64 << 10))) << name << as;
     }
-    EXPECT_LE(samples, maxSamples(use) + 4096) << name << (use == SoundUse::streamed ? " as the theme" : " as an effect");
+    EXPECT_LE(samples, maxSamples(use) + 4096) << name << as;
 }
 
 TEST(SoundFuzz, SpoiltSoundsAreRefusedOnceEachAndNeverCrashOrOverallocate) {

@@ -296,6 +296,107 @@ TEST(SoundFile, AReadStopsBetweenPacketsWhenItsStopTestSaysSo) {
     EXPECT_EQ(openingCost, 128u);
 }
 
+// Bytes that are no Ogg pages, though full of captures "OggS" each of
+// which libogg would checksum a 55 KB page for: after the sound, between its
+// headers and its audio, or between two parts. Captures of a version other
+// than 0 are passed over unchecksummed, and the sound plays all it holds;
+// captures of version 0 are checksummed until the pass has checksummed more
+// in vain than the file holds, and the sound is refused. Either way a pass
+// goes over no more than the file's bytes once to pass them over and once
+// more (and a page) to checksum them, and a loop of one part, from its first
+// audio page to its last page, goes over them no more.
+TEST(SoundFile, BytesThatAreNotPagesCostAPassNoMoreThanTheFileAndALoopNothing) {
+    const Bytes sound = fixtures::vorbisFile({.audioPackets = 8000});   // too long to be kept whole
+    const Bytes twoParts = fixtures::joined({sound, fixtures::chained(sound, 1)});
+    const auto heardIn = [](const Bytes& file) {
+        fixtures::TempFolder folder;
+        fixtures::writeBytes(folder.file("sound.ogg"), file);
+        std::string why;
+        auto reader = SoundReader::open(folder.file("sound.ogg"), SoundUse::streamed, why);
+        EXPECT_TRUE(reader) << why;
+        return reader ? readAll(*reader) : std::vector<std::int16_t>{};
+    };
+    const std::vector<std::int16_t> heard = heardIn(sound), heardInTwoParts = heardIn(twoParts);
+    ASSERT_EQ(heard.size(), 7999u * 128);
+    constexpr std::size_t junk = 128 << 10;
+    const struct {
+        const char* name;
+        Bytes file;
+        const std::vector<std::int16_t>* plays;   // or refused
+        bool loopsGoOverThem;
+    } cases[] = {
+        {"after the sound", fixtures::joined({sound, fixtures::notPages(junk, 0xff)}), &heard, false},
+        {"between its headers and its audio", fixtures::insertedBeforePage(sound, 2, fixtures::notPages(junk, 0xff)), &heard, false},
+        {"between two parts", fixtures::joined({sound, fixtures::notPages(junk, 0xff), fixtures::chained(sound, 1)}), &heardInTwoParts, true},
+        {"of version 0 after the sound", fixtures::joined({sound, fixtures::notPages(junk, 0)}), nullptr, false},
+        {"of version 0 between its headers and its audio", fixtures::insertedBeforePage(sound, 2, fixtures::notPages(junk, 0)), nullptr, false},
+        {"of version 0 between two parts", fixtures::joined({sound, fixtures::notPages(junk, 0), fixtures::chained(sound, 1)}), nullptr, false},
+    };
+    fixtures::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeBytes(folder.file("sound.ogg"), c.file);
+        const std::uint64_t aPass = 2 * c.file.size() + (64 << 10);
+        std::string why;
+        auto reader = SoundReader::open(folder.file("sound.ogg"), SoundUse::streamed, why);
+        if (!c.plays) {
+            EXPECT_FALSE(reader);
+            EXPECT_NE(why.find("damaged: more bytes checked in vain as Ogg pages than the file holds"), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_TRUE(reader) << why;
+        const std::uint64_t opening = reader->bytesScannedInVain();
+        EXPECT_GE(opening, junk - 16);
+        EXPECT_LE(opening, aPass);
+        constexpr int passes = 3;
+        for (int pass = 0; pass < passes; ++pass) {
+            if (pass > 0) {
+                ASSERT_TRUE(reader->rewind()) << reader->why();
+            }
+            EXPECT_EQ(readAll(*reader), *c.plays) << "pass " << pass << ": " << reader->why();
+        }
+        if (c.loopsGoOverThem)
+            EXPECT_LE(reader->bytesScannedInVain(), (1 + passes) * aPass);
+        else
+            EXPECT_EQ(reader->bytesScannedInVain(), opening);
+    }
+}
+
+// A stop asked while bytes that are no pages are passed over, on the way to
+// the audio, is taken after the first capture among them, not once they
+// are all gone over; read again, the sound goes on from there, as after a
+// stop between packets.
+TEST(SoundFile, AStopIsTakenAmongBytesThatAreNotPagesAndTheReadGoesOnFromThere) {
+    const Bytes sound = fixtures::vorbisFile({});
+    fixtures::TempFolder folder;
+    fixtures::writeBytes(folder.file("sound.ogg"), sound);
+    std::string why;
+    auto plain = SoundReader::open(folder.file("sound.ogg"), SoundUse::decodedWhole, why);
+    ASSERT_TRUE(plain) << why;
+    const std::vector<std::int16_t> heard = readAll(*plain);
+    ASSERT_FALSE(heard.empty());
+    constexpr std::size_t junk = 512 << 10;
+    for (const int version : {0xff, 0x00}) {
+        SCOPED_TRACE(version);
+        fixtures::writeBytes(folder.file("sound.ogg"), fixtures::insertedBeforePage(sound, 2, fixtures::notPages(junk, static_cast<unsigned char>(version))));
+        // Asked before the first packet, then among the bytes passed over.
+        int asked = 0;
+        bool stopping = true;
+        auto reader = SoundReader::open(folder.file("sound.ogg"), SoundUse::decodedWhole, why, nullptr, [&] { return stopping && ++asked >= 2; });
+        ASSERT_TRUE(reader) << why;
+        std::vector<std::int16_t> block(4096);
+        EXPECT_EQ(reader->read(block.data(), 4096), SoundReader::stopped);
+        EXPECT_LE(reader->bytesScannedInVain(), 16u + (64 << 10));   // a capture passed over, its page checksummed or not
+        stopping = false;
+        const std::vector<std::int16_t> rest = readAll(*reader);
+        if (version == 0) {
+            EXPECT_NE(reader->why().find("damaged: more bytes checked in vain"), std::string::npos) << reader->why();
+        } else {
+            EXPECT_EQ(rest, heard) << reader->why();
+        }
+    }
+}
+
 // The decoder's size is counted before libvorbis builds it: our estimate
 // holds what libvorbis really takes from the heap (the setup's own lists
 // and the built decoder together, as while it builds), for streams near
@@ -332,20 +433,20 @@ TEST(SoundFile, RefusesWhatIsTooLargeTooLongStrangeOrDamagedWithItsReason) {
     };
     const Case cases[] = {
         {"1.1 GiB WAV on disk", [&] { return declaredHuge; }, 44 + (1100u << 20), SoundUse::decodedWhole, "a file of 1153433644 bytes, more than the 4194304"},
-        {"1.1 GiB WAV declared", [&] { return declaredHuge; }, 0, SoundUse::decodedWhole, "declares 13078 seconds or more of sound"},
+        {"1.1 GiB WAV declared", [&] { return declaredHuge; }, 0, SoundUse::decodedWhole, "declares more than the 10 seconds of sound an effect may last"},
         {"WAV of 1 Hz", [] { return wav({plainFormat(1, 1), data(300)}); }, 0, SoundUse::streamed, "declares 1 samples a second; a sound may have 8000 to 192000"},
-        {"effect of 8 channels at 192 kHz for 0.7 s", [] { return wav({plainFormat(8, 192000), data(192000 * 16 * 7 / 10)}); }, 0, SoundUse::decodedWhole, "declares 1075200 samples or more, more than the 960000 (10 seconds of 48 kHz stereo) an effect may hold"},
-        {"effect of 8.8 s at 192 kHz", [&] { return fixtures::withVorbisRate(theme, 192000); }, 0, SoundUse::decodedWhole, "samples or more, more than the 960000"},
-        {"long effect", [&] { return theme; }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
+        {"effect of 8 channels at 192 kHz for 0.7 s", [] { return wav({plainFormat(8, 192000), data(192000 * 16 * 7 / 10)}); }, 0, SoundUse::decodedWhole, "declares more than the 960000 samples (10 seconds of 48 kHz stereo) an effect may hold"},
+        {"effect of 8.8 s at 192 kHz", [&] { return fixtures::withVorbisRate(theme, 192000); }, 0, SoundUse::decodedWhole, "holds more than the 960000 samples"},
+        {"long effect", [&] { return theme; }, 0, SoundUse::decodedWhole, "holds more than the 10 seconds of sound an effect may last"},
         {"more parts than a real file has", [&] { return fixtures::chained(epee, maxChainedParts + 1); }, 0, SoundUse::decodedWhole, "a chain of more than 8 parts"},
         {"64 MiB theme", [&] { return Bytes(theme.begin(), theme.begin() + 8192); }, 64u << 20, SoundUse::streamed, "a file of 67108864 bytes"},
         {"damaged codebook", [] { return fixtures::withDamagedCodebook(fixtures::readBytes(soundFolder() / "cling.ogg")); }, 0, SoundUse::streamed, "damaged: the sound cannot be decoded past 0 seconds"},
-        {"overlong theme", [&] { return fixtures::chained(theme, 8); }, 0, SoundUse::streamed, "holds 301 seconds or more of sound, longer than the 300 seconds the theme may last"},
+        {"overlong theme", [&] { return fixtures::chained(theme, 8); }, 0, SoundUse::streamed, "holds more than the 300 seconds of sound the theme may last"},
         // A frame or a block past the limit, the encoder's padding after it.
-        {"effect a frame over 10 s", [] { return encodedSilence(2, 44100, 441001); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound, longer than the 10 seconds an effect may last"},
-        {"effect a block over 10 s", [] { return encodedSilence(2, 44100, 441000 + 1024); }, 0, SoundUse::decodedWhole, "holds 11 seconds or more of sound"},
-        {"theme a frame over 300 s", [] { return encodedSilence(1, 22050, 6615001); }, 0, SoundUse::streamed, "holds 301 seconds or more of sound, longer than the 300 seconds the theme may last"},
-        {"WAV effect a frame over 10 s", [] { return wav({plainFormat(2), riffChunk("data", Bytes(1764004, 0))}); }, 0, SoundUse::decodedWhole, "declares 11 seconds or more of sound"},
+        {"effect a frame over 10 s", [] { return encodedSilence(2, 44100, 441001); }, 0, SoundUse::decodedWhole, "holds more than the 10 seconds of sound an effect may last"},
+        {"effect a block over 10 s", [] { return encodedSilence(2, 44100, 441000 + 1024); }, 0, SoundUse::decodedWhole, "holds more than the 10 seconds of sound an effect may last"},
+        {"theme a frame over 300 s", [] { return encodedSilence(1, 22050, 6615001); }, 0, SoundUse::streamed, "holds more than the 300 seconds of sound the theme may last"},
+        {"WAV effect a frame over 10 s", [] { return wav({plainFormat(2), riffChunk("data", Bytes(1764004, 0))}); }, 0, SoundUse::decodedWhole, "declares more than the 10 seconds of sound an effect may last"},
         {"effect too fast", [&] { return fixtures::withVorbisRate(epee, 0x7fffffff); }, 0, SoundUse::decodedWhole, "declares 2147483647 samples a second"},
         {"theme too fast", [&] { return fixtures::withVorbisRate(theme, 0x7fffffff); }, 0, SoundUse::streamed, "declares 2147483647 samples a second"},
         {"WAV of 9 channels", [] { return wav({plainFormat(9), data(18)}); }, 0, SoundUse::decodedWhole, "declares 9 channels"},

@@ -156,6 +156,29 @@ inline Bytes withDamagedCodebook(Bytes b) {
     return b;
 }
 
+// `bytes` that are no Ogg pages, though each 16 of them begin "OggS" and a
+// version: after it every byte is 0xff, so libogg takes each capture for a
+// page of some 55 KB (its segment count lands on a 0xff, and so do most of
+// its lacing values) and checksums all of it before it finds it none, unless
+// it is passed over first for its version.
+inline Bytes notPages(std::size_t bytes, unsigned char version) {
+    Bytes b;
+    for (; b.size() + 16 <= bytes;) {
+        b.insert(b.end(), {'O', 'g', 'g', 'S', version});
+        b.insert(b.end(), 11, 0xff);
+    }
+    return b;
+}
+
+// The Ogg file with `inserted` before its page `page` (at its end when it
+// has fewer pages).
+inline Bytes insertedBeforePage(Bytes ogg, std::size_t page, const Bytes& inserted) {
+    const std::vector<std::size_t> pages = oggPages(ogg);
+    const std::size_t at = page < pages.size() ? pages[page] : ogg.size();
+    ogg.insert(ogg.begin() + static_cast<long>(at), inserted.begin(), inserted.end());
+    return ogg;
+}
+
 // One Ogg Vorbis sound `times` over in one file: a chained stream that
 // plays each part in turn, each part a stream of its own serial number.
 inline Bytes chained(const Bytes& ogg, int times) {

@@ -72,8 +72,9 @@ SdlSound::SdlSound(std::string assetRoot, Warnings& warnings) : assetRoot_(std::
 }
 
 // The last fades are played before the device closes, so the quit does not
-// click either. The decoding thread stops at once, between two packets: the
-// fades play what the mixer already has.
+// click either. The decoding thread stops at once, between two packets or
+// among bytes passed over on the way to the next: the fades play what the
+// mixer already has.
 SdlSound::~SdlSound() {
     if (!ready_) return;
     mixer_->fadeOutForGood();
@@ -224,7 +225,8 @@ void SdlSound::run(const Job& job) {
 
 // The file read by the reader that will decode it; nothing, and one line
 // naming it, when it cannot be read or is refused. Its reading stops
-// between packets once the program is ending, and says nothing then.
+// between packets (or among bytes passed over on the way to the next) once
+// the program is ending, and says nothing then.
 std::unique_ptr<SoundReader> SdlSound::reader(std::string_view path, SoundUse use) {
     std::string why;
     auto sound = SoundReader::open(assetRoot_ + "/" + std::string(path), use, why, nullptr,

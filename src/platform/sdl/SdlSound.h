@@ -9,7 +9,8 @@
 // thread only mixes what is decoded (SoundMixer.h), so neither the game nor
 // the mixer ever waits on a decoder, and every stop, cut and restart fades
 // over a few milliseconds of what the mixer played. The decoding thread
-// stops between two packets of what it decodes once what it decodes is no
+// stops between two packets of what it decodes, or among the bytes that are
+// no pages it passes over to find the next, once what it decodes is no
 // longer wanted (the theme stopped or started again, the program ending),
 // so nothing ever waits on it either. SDL_mixer's own file readers never
 // see a file. A sound that cannot be read is one line naming it and then
@@ -126,7 +127,7 @@ private:
     std::condition_variable decoded_;
     std::deque<Job> jobs_;
     bool working_ = false;
-    std::atomic<bool> quitting_{false};   // set under `lock_`; read without it between packets
+    std::atomic<bool> quitting_{false};   // set under `lock_`; read without it as the readers ask
     std::map<std::string, int, std::less<>> effects_;   // path -> the mixer's number, effectPending or effectRefused
     ThemeWanted wanted_;
 
