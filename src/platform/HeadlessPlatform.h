@@ -97,9 +97,7 @@ public:
     PageSnapshot currentPage() const;        // the page as drawn so far
     bool writePresentedPng(const std::string& path) const;
     std::uint32_t nowMs() const;             // the virtual clock
-    void advanceMs(std::uint32_t ms);
     int screenMode() const;
-    const std::string& windowTitle() const;
     bool fullScreen() const;
     // Paths that failed to load, each warned about once.
     const std::set<std::string>& missingFiles() const;
