@@ -14,7 +14,7 @@ constexpr int splashSeconds = 4;
 
 SoundHandle theme(Game& game) {
     if (game.options.themeHandle == 0) {
-        game.options.themeHandle = game.platform.openSound("KORVELL/sound/theme.ogg", "sync");
+        game.options.themeHandle = game.platform.openSound("KORVELL/sound/theme.ogg");
     }
     return game.options.themeHandle;
 }

@@ -126,7 +126,7 @@ bool HeadlessPlatform::readStickButton(int button) {
 
 // --- sound -------------------------------------------------------------------------------
 
-SoundHandle HeadlessPlatform::openSound(const std::string& path, const std::string&) {
+SoundHandle HeadlessPlatform::openSound(const std::string& path) {
     impl_->checkSound(path);
     impl_->soundPaths.push_back(path);
     return static_cast<SoundHandle>(impl_->soundPaths.size());

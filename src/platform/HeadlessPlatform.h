@@ -59,7 +59,7 @@ public:
     void waitSeconds(int seconds) override;
     int readStick(int axis) override;
     bool readStickButton(int button) override;
-    SoundHandle openSound(const std::string& path, const std::string& option) override;
+    SoundHandle openSound(const std::string& path) override;
     void loopSound(SoundHandle sound) override;
     void stopSound(SoundHandle sound) override;
     void playSoundFile(std::string_view path) override;

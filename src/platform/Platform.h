@@ -82,7 +82,8 @@ public:
     virtual bool readStickButton(int button) = 0;
 
     // --- sound ------------------------------------------------------------------
-    virtual SoundHandle openSound(const std::string& path, const std::string& option) = 0;
+    // The theme's one sound, by the handle loopSound and stopSound take.
+    virtual SoundHandle openSound(const std::string& path) = 0;
     // The theme, from its beginning, looping on a channel of its own.
     virtual void loopSound(SoundHandle sound) = 0;
     virtual void stopSound(SoundHandle sound) = 0;

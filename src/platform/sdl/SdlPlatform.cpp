@@ -161,7 +161,7 @@ public:
     int readStick(int axis) override { return input_.readStick(axis); }
     bool readStickButton(int button) override { return input_.readStickButton(button); }
 
-    SoundHandle openSound(const std::string& path, const std::string&) override { return sound_.open(path); }
+    SoundHandle openSound(const std::string& path) override { return sound_.open(path); }
     void loopSound(SoundHandle sound) override { sound_.loop(sound); }
     void stopSound(SoundHandle sound) override { sound_.stop(sound); }
     void playSoundFile(std::string_view path) override { sound_.play(path); }
