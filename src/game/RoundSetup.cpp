@@ -122,7 +122,6 @@ void printStartFields(Game& game) {
     p.printAt(hud::fieldRow, 13, "00000");
     p.printAt(hud::fieldRow, 24, "00000");
     if (game.match.gameMode == Mode::solo) {
-        p.printAt(hud::fieldRow, 20, "0");
         p.printAt(hud::fieldRow, 20, formatNumber(game.match.opponentNumber) + " ");
     }
     if (game.match.gameMode == Mode::vs) {
