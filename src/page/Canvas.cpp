@@ -13,6 +13,8 @@ namespace korvell {
 namespace {
 
 constexpr int cellSize = 8;
+// Text printed filling the background fills the rest of each cell with this.
+constexpr std::uint8_t textBackground = 0;
 
 // A colour level as the palette holds it: 0 to 255.
 std::uint8_t level(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
@@ -137,7 +139,6 @@ void Canvas::setScreenMode(int mode) {
     page_.pixels.fill(0);
     page_.palette = mode_ == 7 ? egaPalette() : vgaPalette();
     textColour_ = 15;
-    backgroundColour_ = 0;
     printMode_ = PrintMode::fillBackground;
     images_.clear();
     emptyImageCache();
@@ -305,7 +306,7 @@ void Canvas::printAt(int row, int column, const std::string& text) {
                 if ((bits >> (7 - x)) & 1) {
                     out[left + x] = textColour_;
                 } else if (printMode_ == PrintMode::fillBackground) {
-                    out[left + x] = backgroundColour_;
+                    out[left + x] = textBackground;
                 }
             }
         }

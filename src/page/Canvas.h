@@ -116,7 +116,6 @@ private:
     PageSnapshot page_;
     int mode_ = 13;
     std::uint8_t textColour_ = 15;
-    std::uint8_t backgroundColour_ = 0;
     PrintMode printMode_ = PrintMode::fillBackground;
 
     // Handles are never reused, so a handle from before a mode change stays
