@@ -53,6 +53,8 @@ Entry titleScreen(Game& game) {
 
 Entry programExit(Game& game) {
     game.platform.endProgram();  // does not return
+    // Never reached; GCC does not take endProgram's [[noreturn]] through the
+    // virtual call, and would warn of a function ending without a value.
     return Entry::ProgramExit;
 }
 
