@@ -14,7 +14,6 @@ namespace {
 
 using hud::block;
 using hud::fieldRow;
-using hud::white;
 
 // The stage picture's colour behind the fields and pips.
 int eraseColour(const Game& game) { return game.match.stage == Stage::foret ? 2 : 0; }

@@ -7,7 +7,6 @@ namespace korvell {
 struct Game;
 
 namespace hud {
-constexpr int white = 15;       // palette entry the round set-up makes white
 constexpr int fieldRow = 6;     // row of the score, level and timer fields
 constexpr char block = '\xdb';  // character 219, a full block
 constexpr const char* versionText = "QZ VERSION";

@@ -1,7 +1,6 @@
 #include "game/StageLayers.h"
 
 #include "game/Game.h"
-#include "game/Hud.h"
 
 namespace korvell {
 
@@ -60,11 +59,11 @@ void drawEndOfGameText(Game& game) {
     Platform& p = game.platform;
     const GameStatus status = game.round.gameStatus;
     if (status == GameStatus::gagne) {
-        p.setTextColour(hud::white);
+        p.setTextColour(white);
         p.printAt(18, 10, "THANKS BIG BOY");
     }
     if (game.A.state == State::sorcierFINI && status == GameStatus::perdu) {
-        p.setTextColour(hud::white);
+        p.setTextColour(white);
         p.printAt(18, 12, "YOUR END HAS COME");
     }
 }

@@ -138,7 +138,7 @@ void Canvas::setScreenMode(int mode) {
     mode_ = mode == 7 ? 7 : 13;
     page_.pixels.fill(0);
     page_.palette = mode_ == 7 ? egaPalette() : vgaPalette();
-    textColour_ = 15;
+    textColour_ = white;
     printMode_ = PrintMode::fillBackground;
     images_.clear();
     emptyImageCache();

@@ -115,7 +115,7 @@ private:
     Warnings& warnings_;
     PageSnapshot page_;
     int mode_ = 13;
-    std::uint8_t textColour_ = 15;
+    std::uint8_t textColour_ = white;
     PrintMode printMode_ = PrintMode::fillBackground;
 
     // Handles are never reused, so a handle from before a mode change stays
