@@ -13,8 +13,6 @@ namespace korvell {
 
 namespace {
 
-constexpr int fightScreenMode = 7;
-
 void resetZonesAndBlades(Game& game) {
     Fighter& a = game.A;
     Fighter& b = game.B;

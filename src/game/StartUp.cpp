@@ -7,7 +7,6 @@
 namespace korvell {
 
 namespace {
-constexpr int menuScreenMode = 13;
 constexpr int splashSeconds = 4;
 
 }  // namespace

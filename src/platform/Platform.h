@@ -17,8 +17,8 @@ public:
     virtual ~Platform() = default;
 
     // --- screen and window -------------------------------------------------
-    // Mode 13: 256 colours with the standard VGA palette (menus).
-    // Mode 7: 16 colours, the standard EGA ones (fights).
+    // menuScreenMode (13): 256 colours with the standard VGA palette.
+    // fightScreenMode (7): 16 colours, the standard EGA ones.
     // Either gives a fresh page, text colour 15, background 0, fillBackground,
     // and empties the image cache.
     virtual void setScreenMode(int mode) = 0;
