@@ -3,6 +3,7 @@
 #include "game/NewGame.h"
 #include "game/Stages.h"
 #include "game/Theme.h"
+#include "screens/Screens.h"
 
 namespace korvell {
 
@@ -39,7 +40,7 @@ Entry startUp(Game& game) {
 Entry titleScreen(Game& game) {
     Platform& p = game.platform;
     p.setScreenMode(menuScreenMode);
-    game.images.pictureImg = p.loadImage("KORVELL/menu/titre.gif");
+    game.images.pictureImg = p.loadImage(titlePicture);
     p.drawImageStretched(game.images.pictureImg);
 
     const bool playsTheme = game.options.musicOn == Flag::non;

@@ -19,8 +19,6 @@ namespace korvell {
 
 namespace {
 
-constexpr const char* titlePicture = "KORVELL/menu/titre.gif";
-
 // ---------------------------------------------------------------------------
 // Keys: a page's keys are a table tested top to bottom.
 
