@@ -63,6 +63,9 @@ struct MatchState {
     int scoreB = 0;
 };
 
+// A two-player round's timer at its start: a unit goes every 101 ticks.
+constexpr int roundTimerStart = 60;
+
 // The round in progress.
 struct RoundState {
     int tick = 0;
