@@ -52,11 +52,15 @@ struct Fighter {
     int pixelY = 0;
 };
 
+// The guardians of a solo game are numbered 0 to lastGuardian; the sorcerer
+// comes after the last.
+constexpr int lastGuardian = 7;
+
 // What survives a round set-up.
 struct MatchState {
     Mode gameMode = Mode::unset;
     Stage stage = Stage::unset;
-    int opponentNumber = 0;       // guardian 0..7
+    int opponentNumber = 0;       // guardian 0..lastGuardian
     SorcererState sorcererState = SorcererState::unset;
     Flag princessScene = Flag::unset;
     int scoreA = 0;

@@ -7,7 +7,6 @@ namespace korvell {
 
 namespace {
 
-constexpr int lastGuardian = 7;
 constexpr int rightEdge = 37;  // a fighter at this column or beyond is off the right
 constexpr int leftEdge = 2;    // ... and below this one off the left
 

@@ -56,10 +56,10 @@ constexpr Answer nextInCloseSequence{HandBack::closeSequence};
 // The guardian numbers a rule is for.
 struct Guardians {
     int from = 0;
-    int to = 7;
+    int to = lastGuardian;
 };
 constexpr Guardians only(int guardian) { return {guardian, guardian}; }
-constexpr Guardians above(int guardian) { return {guardian + 1, 7}; }
+constexpr Guardians above(int guardian) { return {guardian + 1, lastGuardian}; }
 
 // One of B's hit counts, which must be over a number.
 struct HitsOver {
