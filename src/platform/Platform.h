@@ -45,8 +45,9 @@ public:
     // a picture that cannot be loaded (as 0): each is read once until the
     // mode or the palette changes.
     virtual ImageHandle loadImage(std::string_view path) = 0;
-    // A GIF with its own palette and indices, unmapped. Cached by path, as
-    // loadImage is.
+    // A GIF or PNG with its own palette and indices, unmapped (a PNG without
+    // a palette gets one of its colours, and is refused past 256). Cached by
+    // path, as loadImage is.
     virtual ImageHandle loadImageWithPalette(std::string_view path) = 0;
     // Unscaled, top-left pixel at (x, y); clear colour skipped; clipped.
     virtual void drawImage(ImageHandle image, int x, int y) = 0;
