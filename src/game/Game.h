@@ -121,6 +121,7 @@ struct Gnome {
 struct Fireball {
     int fireballX = 0;
     int fireballY = 0;
+    ImageHandle fireballImg = 0;
 };
 
 struct BloodEffects {

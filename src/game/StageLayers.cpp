@@ -50,8 +50,8 @@ void drawFireball(Game& game) {
     const char* picture = fireballPicture(column);
     if (picture == nullptr) return;
     Platform& p = game.platform;
-    game.blood.effectImg = p.loadImage(picture);
-    p.drawImage(game.blood.effectImg, game.fireball.fireballX, game.fireball.fireballY);
+    game.fireball.fireballImg = p.loadImage(picture);
+    p.drawImage(game.fireball.fireballImg, game.fireball.fireballX, game.fireball.fireballY);
 }
 
 // In the print mode the HUD left (filling the background around the letters).
