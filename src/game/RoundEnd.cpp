@@ -142,6 +142,25 @@ Entry roundEndOnB(Game& game) {
     return Entry::FighterAStateDispatch;
 }
 
+void runRoundTimer(Game& game) {
+    if (isDead(game.A.state) || isDead(game.B.state)) return;
+    RoundState& round = game.round;
+    if (round.tick > round.lastTimerTick + 100) {
+        round.roundTimer -= 1;
+        round.lastTimerTick = round.tick;
+    }
+    if (round.roundTimer < 0) {
+        round.roundTimer = 0;
+        if (game.match.gameMode == Mode::vs) {
+            game.A.exitWalk = Flag::oui;
+            game.B.exitWalk = Flag::oui;
+            round.timeUpExit = Flag::oui;
+            game.A.busy = Flag::non;
+            game.B.busy = Flag::non;
+        }
+    }
+}
+
 void runRoundEndWait(Game& game) {
     RoundState& round = game.round;
     if (round.roundEndWait != Flag::oui) return;

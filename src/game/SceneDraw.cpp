@@ -13,6 +13,7 @@ namespace korvell {
 Entry sceneDraw(Game& game) {
     drawBackLayer(game);
     runRoundEndWait(game);
+    runRoundTimer(game);
     drawHud(game);
     drawFighters(game);
     drawBlood(game);
