@@ -15,12 +15,6 @@
 
 namespace korvell {
 
-// Thrown by endProgram, so a test or tool sees the program end without the
-// process exiting.
-struct ProgramEnded {
-    int status = 0;
-};
-
 // Thrown by a wait that no key can ever end (nothing scripted answers it).
 struct UnansweredWait {};
 

@@ -12,6 +12,13 @@
 
 namespace korvell {
 
+// Thrown by endProgram on the game's thread once its key is pressed, for
+// whatever runs the game to catch: SdlPlatform::run returns its status, and a
+// test or tool sees the program end without the process exiting.
+struct ProgramEnded {
+    int status = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -98,7 +105,7 @@ public:
     // Holds the caller to `perSecond` passes a second (the frame loop's clock).
     virtual void limitRate(int perSecond) = 0;
     // "Press any key to continue" on the bottom row, the typed-key buffer
-    // emptied, one key, then the program ends with status 0.
+    // emptied, one key, then the program ends with status 0 (ProgramEnded).
     [[noreturn]] virtual void endProgram() = 0;
 };
 
