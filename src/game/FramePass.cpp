@@ -5,7 +5,7 @@
 #include "game/Game.h"
 #include "game/NewGame.h"
 #include "game/RoundFlow.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "game/Theme.h"
 #include "page/Text.h"
 

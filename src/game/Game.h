@@ -142,7 +142,7 @@ struct StageImages {
 };
 
 // Fighter A or fighter B: picks a fighter's record, sprite table, chain and
-// stages.
+// steps.
 enum class Who { A, B };
 
 constexpr Who otherOf(Who who) { return who == Who::A ? Who::B : Who::A; }

@@ -6,7 +6,7 @@
 
 #include "game/Game.h"
 #include "game/Hud.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "page/Text.h"
 
 namespace korvell {

@@ -1,7 +1,7 @@
 // Start-up, the title screen and the end of the program.
 #include "game/Game.h"
 #include "game/NewGame.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "game/Theme.h"
 #include "screens/Screens.h"
 

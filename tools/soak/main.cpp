@@ -346,7 +346,7 @@ private:
         finished_ = false;
     }
 
-    // One pass, stage by stage, noting the limits the spacing step applied
+    // One pass, step by step, noting the limits the spacing step applied
     // (if it ran: a handler's jump to the drawing and the gnome's phase skip
     // it) and the blows the hit tests let through.
     bool onePass() {
