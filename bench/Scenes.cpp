@@ -160,14 +160,14 @@ void Scene::setUp() {
 void Scene::pass() {
     switch (kind_) {
         case SceneKind::idleRound:
-            if (game_.round.roundTimer < 50) game_.round.roundTimer = 60;
+            if (game_.round.roundTimer < 50) game_.round.roundTimer = roundTimerStart;
             break;
         case SceneKind::busyFight: {
             platform_.releaseAll();
             for (int code : nextHold(playerOneHolds, hands_[0], game_.A).keys) platform_.hold(code);
             for (int code : nextHold(playerTwoHolds, hands_[1], game_.B).keys) platform_.hold(code);
             game_.A.energy = game_.B.energy = fullEnergy;
-            if (game_.round.roundTimer < 50) game_.round.roundTimer = 60;
+            if (game_.round.roundTimer < 50) game_.round.roundTimer = roundTimerStart;
             // A beheading ends the round whatever the energy: fight on anew.
             if (isDead(game_.A.state) || isDead(game_.B.state)) passesLeft_ = 0;
             break;

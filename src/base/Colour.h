@@ -14,4 +14,8 @@ struct Rgb {
 
 using Palette = std::array<Rgb, 256>;
 
+// The palette entry that is white: in both screen modes' standard palettes,
+// and in every stage's, where the round set-up makes it so.
+constexpr int white = 15;
+
 }  // namespace korvell

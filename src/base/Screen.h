@@ -14,6 +14,11 @@ namespace korvell {
 constexpr int screenWidth = 320;
 constexpr int screenHeight = 200;
 
+// The two screen modes: the menus and pages in 256 colours with the VGA's
+// standard palette, the fights in the 16 EGA colours.
+constexpr int menuScreenMode = 13;
+constexpr int fightScreenMode = 7;
+
 // Handles are plain numbers, as the game keeps them in its records.
 // 0 is "no image" / "no sound": drawing or playing it does nothing.
 using ImageHandle = int;

@@ -44,8 +44,8 @@ constexpr ChopWindow neckChopTimeline[] = {
     {-1, 0, Act::none, Fall},
 };
 
-// The body and leg chops: fighter B swings and strikes four ticks later than
-// fighter A, and recovers later.
+// The body and leg chops: fighter B swings two ticks later than fighter A,
+// strikes four ticks later and recovers six ticks later.
 constexpr ChopWindow lowChopTimelineA[] = {
     {90, 0, Act::end, End},
     {74, 2, Act::none, End},

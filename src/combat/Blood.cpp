@@ -4,7 +4,7 @@
 // frame and from round to round; a fighter takes it only while it reels or
 // collapses, so a splash that outlasts those states stays where it was.
 
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "game/Game.h"
 
 namespace korvell {

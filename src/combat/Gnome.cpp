@@ -5,7 +5,7 @@
 // two-player one).
 //
 // Its timer is stateStartA: fighter logic does not run during the phase.
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "fighter/Side.h"
 #include "game/Game.h"
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "combat/Sorcerer.h"
 #include "fighter/Side.h"
 

@@ -1,5 +1,5 @@
-// The severed head: its flight off the body after a beheading (a tick stage
-// after the spacing), and in the gnome phase the gnome's kick and the kicked
+// The severed head: its flight off the body after a beheading (a step of the
+// pass after the spacing), and in the gnome phase the gnome's kick and the kicked
 // head's tumble along the ground (part of the drawing), with the head and its
 // shadow drawn on every frame from the cut to the end of the round.
 //
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "game/Game.h"
 #include "game/Theme.h"
 

@@ -23,6 +23,10 @@ bool isRTwin(State state);
 // The R twin of a base frame ("marche1" -> "marche1R") and of "touche4" and
 // "tombe4"; others unchanged.
 Frame rTwin(Frame plain);
+// A plain word as a block reads it: its R twin in an R block (`r`), else
+// itself. In "inverse" every block reads the R words.
+inline State rTwinIf(bool r, State plain) { return r ? rTwin(plain) : plain; }
+inline Frame rTwinIf(bool r, Frame plain) { return r ? rTwin(plain) : plain; }
 
 class Side {
 public:
@@ -55,8 +59,8 @@ public:
     static Direction screenWord(int step) { return step > 0 ? Direction::droite : Direction::gauche; }
 
     // Words: plain in, the block's form out.
-    State word(State plain) const { return r_ ? rTwin(plain) : plain; }
-    Frame word(Frame plain) const { return r_ ? rTwin(plain) : plain; }
+    State word(State plain) const { return rTwinIf(r_, plain); }
+    Frame word(Frame plain) const { return rTwinIf(r_, plain); }
     bool in(State plain) const { return me.state == word(plain); }
 
     // Time in the current state.

@@ -1,6 +1,6 @@
 #pragma once
 // Control flow as values. Every place the game can go on from is an Entry; a
-// stage does its work and returns the Entry where the program goes on. The
+// step does its work and returns the Entry where the program goes on. The
 // program is one loop over that, from StartUp to ProgramExit.
 
 namespace korvell {
@@ -62,7 +62,7 @@ enum class Flow {
     JumpToDrawing,  // skip the rest of the fighter part: SceneDraw
 };
 
-// Runs one stage and returns where the program goes on.
+// Runs one step and returns where the program goes on.
 Entry runEntry(Game& game, Entry entry);
 
 }  // namespace korvell

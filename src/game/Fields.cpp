@@ -170,6 +170,7 @@ Registry buildRegistry() {
 
     KORVELL_FIELD("fireballX", fireball.fireballX);
     KORVELL_FIELD("fireballY", fireball.fireballY);
+    KORVELL_FIELD("fireballImg", fireball.fireballImg);
 
     KORVELL_FIELD("pictureImg", images.pictureImg);
     KORVELL_FIELD("backLayerImg", images.backLayerImg);

@@ -5,7 +5,7 @@
 #include "game/Game.h"
 #include "game/NewGame.h"
 #include "game/RoundFlow.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "game/Theme.h"
 #include "page/Text.h"
 
@@ -14,7 +14,6 @@ namespace korvell {
 namespace {
 
 constexpr int passesPerSecond = 100;
-constexpr int escapeCode = 27;
 
 // The round-state dispatcher: its tests in order; a test that jumps ends it.
 Entry roundStateDispatcher(Game& game) {
@@ -80,7 +79,7 @@ Entry passEnd(Game& game) {
     Platform& p = game.platform;
     p.presentPage();
     p.limitRate(passesPerSecond);
-    if (p.readKey() == charFromCode(escapeCode)) return onEscape(game);
+    if (p.readKey() == charFromCode(key::escape)) return onEscape(game);
     return Entry::FramePass;
 }
 

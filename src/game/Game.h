@@ -52,16 +52,23 @@ struct Fighter {
     int pixelY = 0;
 };
 
+// The guardians of a solo game are numbered 0 to lastGuardian; the sorcerer
+// comes after the last.
+constexpr int lastGuardian = 7;
+
 // What survives a round set-up.
 struct MatchState {
     Mode gameMode = Mode::unset;
     Stage stage = Stage::unset;
-    int opponentNumber = 0;       // guardian 0..7
+    int opponentNumber = 0;       // guardian 0..lastGuardian
     SorcererState sorcererState = SorcererState::unset;
     Flag princessScene = Flag::unset;
     int scoreA = 0;
     int scoreB = 0;
 };
+
+// A two-player round's timer at its start: a unit goes every 101 ticks.
+constexpr int roundTimerStart = 60;
 
 // The round in progress.
 struct RoundState {
@@ -114,6 +121,7 @@ struct Gnome {
 struct Fireball {
     int fireballX = 0;
     int fireballY = 0;
+    ImageHandle fireballImg = 0;
 };
 
 struct BloodEffects {
@@ -134,7 +142,7 @@ struct StageImages {
 };
 
 // Fighter A or fighter B: picks a fighter's record, sprite table, chain and
-// stages.
+// steps.
 enum class Who { A, B };
 
 constexpr Who otherOf(Who who) { return who == Who::A ? Who::B : Who::A; }

@@ -5,7 +5,6 @@
 
 #include "game/Game.h"
 #include "game/Release.h"
-#include "game/RoundFlow.h"
 #include "page/Text.h"
 
 namespace korvell {
@@ -14,7 +13,6 @@ namespace {
 
 using hud::block;
 using hud::fieldRow;
-using hud::white;
 
 // The stage picture's colour behind the fields and pips.
 int eraseColour(const Game& game) { return game.match.stage == Stage::foret ? 2 : 0; }
@@ -60,27 +58,6 @@ void drawSorcererOverlays(Game& game) {
     for (int row : {1, 2}) {
         p.printAt(row, 2, blocks(6));
         p.printAt(row, 34, blocks(6));
-    }
-}
-
-// One unit every 101 ticks; stands still while a fighter lies dead. In a
-// two-player game the time is up once it would go below 0.
-void runRoundTimer(Game& game) {
-    if (isDead(game.A.state) || isDead(game.B.state)) return;
-    RoundState& round = game.round;
-    if (round.tick > round.lastTimerTick + 100) {
-        round.roundTimer -= 1;
-        round.lastTimerTick = round.tick;
-    }
-    if (round.roundTimer < 0) {
-        round.roundTimer = 0;
-        if (game.match.gameMode == Mode::vs) {
-            game.A.exitWalk = Flag::oui;
-            game.B.exitWalk = Flag::oui;
-            round.timeUpExit = Flag::oui;
-            game.A.busy = Flag::non;
-            game.B.busy = Flag::non;
-        }
     }
 }
 
@@ -169,7 +146,6 @@ void drawVersion(Game& game) {
 void drawHud(Game& game) {
     eraseFields(game);
     drawSorcererOverlays(game);
-    runRoundTimer(game);
     printFields(game);
     drawPips(game);
     drawVersion(game);

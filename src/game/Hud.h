@@ -7,15 +7,14 @@ namespace korvell {
 struct Game;
 
 namespace hud {
-constexpr int white = 15;       // palette entry the round set-up makes white
 constexpr int fieldRow = 6;     // row of the score, level and timer fields
 constexpr char block = '\xdb';  // character 219, a full block
 constexpr const char* versionText = "QZ VERSION";
 }  // namespace hud
 
-// Every frame, after the back layer and the round-end wait: erases and prints
-// the fields, paints the sorcerer-round overlays, runs the round timer, erases
-// the pips of the energy lost and prints the version text.
+// Every frame, after the back layer, the round-end wait and the round timer:
+// erases and prints the fields, paints the sorcerer-round overlays, erases the
+// pips of the energy lost and prints the version text.
 void drawHud(Game& game);
 
 }  // namespace korvell

@@ -39,7 +39,7 @@ void newSoloGame(Game& game) {
 void newVersusGame(Game& game) {
     fromFirstGuardian(game.match);
     game.match.gameMode = Mode::vs;
-    game.round.roundTimer = 60;
+    game.round.roundTimer = roundTimerStart;
 }
 
 void chooseVersusStage(Game& game, Stage stage) {

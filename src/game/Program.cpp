@@ -1,9 +1,9 @@
 #include "game/Program.h"
 
-#include "combat/CombatStages.h"
-#include "fighter/FighterStages.h"
+#include "combat/CombatSteps.h"
+#include "fighter/FighterSteps.h"
 #include "game/Game.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "opponent/ComputerOpponent.h"
 #include "screens/Screens.h"
 

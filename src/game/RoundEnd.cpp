@@ -7,8 +7,6 @@ namespace korvell {
 
 namespace {
 
-constexpr int roundTimerStart = 60;
-constexpr int lastGuardian = 7;
 constexpr int rightEdge = 37;  // a fighter at this column or beyond is off the right
 constexpr int leftEdge = 2;    // ... and below this one off the left
 
@@ -142,6 +140,25 @@ Entry roundEndOnB(Game& game) {
     if (game.match.gameMode == Mode::solo) return soloRoundLost(game);
     if (game.match.gameMode == Mode::vs) return versusRoundEnd(game);
     return Entry::FighterAStateDispatch;
+}
+
+void runRoundTimer(Game& game) {
+    if (isDead(game.A.state) || isDead(game.B.state)) return;
+    RoundState& round = game.round;
+    if (round.tick > round.lastTimerTick + 100) {
+        round.roundTimer -= 1;
+        round.lastTimerTick = round.tick;
+    }
+    if (round.roundTimer < 0) {
+        round.roundTimer = 0;
+        if (game.match.gameMode == Mode::vs) {
+            game.A.exitWalk = Flag::oui;
+            game.B.exitWalk = Flag::oui;
+            round.timeUpExit = Flag::oui;
+            game.A.busy = Flag::non;
+            game.B.busy = Flag::non;
+        }
+    }
 }
 
 void runRoundEndWait(Game& game) {

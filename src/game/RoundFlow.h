@@ -2,7 +2,8 @@
 // How a round ends and the game moves on: the time bonus, the round end on
 // each fighter's side, the round-end wait, and the sorcerer round's start,
 // its defeat and the ending scene. All run from the round-state dispatcher,
-// except the round-end wait, which is timed at the start of the drawing.
+// except the round-end wait and the round timer, which run at the start of
+// the drawing.
 
 #include "game/Entry.h"
 #include "game/Vocabulary.h"
@@ -22,6 +23,11 @@ Entry roundEndOnB(Game& game);
 // First step of the drawing after the back layer: the 112 ticks of the
 // round-end wait, at whose end the winner is put at its edge.
 void runRoundEndWait(Game& game);
+
+// Next, before the HUD prints it: the round timer loses a unit every 101
+// ticks and stands still while a fighter lies dead. In a two-player game the
+// time is up once it would go below 0: both fighters walk off to their edges.
+void runRoundTimer(Game& game);
 
 // The round after the eighth guardian, set up in place of a round set-up.
 void startSorcererRound(Game& game);

@@ -6,14 +6,12 @@
 
 #include "game/Game.h"
 #include "game/Hud.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "page/Text.h"
 
 namespace korvell {
 
 namespace {
-
-constexpr int fightScreenMode = 7;
 
 void resetZonesAndBlades(Game& game) {
     Fighter& a = game.A;
@@ -118,11 +116,10 @@ void drawVersusBanner(Game& game) {
 // again in the HUD's own way before the page is first shown.
 void printStartFields(Game& game) {
     Platform& p = game.platform;
-    p.setTextColour(hud::white);
+    p.setTextColour(white);
     p.printAt(hud::fieldRow, 13, "00000");
     p.printAt(hud::fieldRow, 24, "00000");
     if (game.match.gameMode == Mode::solo) {
-        p.printAt(hud::fieldRow, 20, "0");
         p.printAt(hud::fieldRow, 20, formatNumber(game.match.opponentNumber) + " ");
     }
     if (game.match.gameMode == Mode::vs) {
@@ -133,7 +130,7 @@ void printStartFields(Game& game) {
 // Set after the picture's palette is copied, so they win over its colours.
 void setFixedPaletteEntries(Game& game) {
     Platform& p = game.platform;
-    p.setPaletteEntry(hud::white, 255, 255, 255);
+    p.setPaletteEntry(white, 255, 255, 255);
     if (game.match.stage == Stage::arene) {
         p.setPaletteEntry(11, 255, 144, 128);
         p.setPaletteEntry(10, 255, 144, 128);

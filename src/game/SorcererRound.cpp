@@ -14,7 +14,7 @@ constexpr int victoryColumn = 25;       // A walking back in strikes its pose he
 void startSorcererRound(Game& game) {
     Fighter& a = game.A;
     Fighter& b = game.B;
-    game.match.opponentNumber = 7;
+    game.match.opponentNumber = lastGuardian;
     game.match.sorcererState = SorcererState::oui;
     game.round.orientation = Orientation::normal;
     b.state = State::sorcier;

@@ -1,7 +1,6 @@
 #include "game/StageLayers.h"
 
 #include "game/Game.h"
-#include "game/Hud.h"
 
 namespace korvell {
 
@@ -51,8 +50,8 @@ void drawFireball(Game& game) {
     const char* picture = fireballPicture(column);
     if (picture == nullptr) return;
     Platform& p = game.platform;
-    game.blood.effectImg = p.loadImage(picture);
-    p.drawImage(game.blood.effectImg, game.fireball.fireballX, game.fireball.fireballY);
+    game.fireball.fireballImg = p.loadImage(picture);
+    p.drawImage(game.fireball.fireballImg, game.fireball.fireballX, game.fireball.fireballY);
 }
 
 // In the print mode the HUD left (filling the background around the letters).
@@ -60,11 +59,11 @@ void drawEndOfGameText(Game& game) {
     Platform& p = game.platform;
     const GameStatus status = game.round.gameStatus;
     if (status == GameStatus::gagne) {
-        p.setTextColour(hud::white);
+        p.setTextColour(white);
         p.printAt(18, 10, "THANKS BIG BOY");
     }
     if (game.A.state == State::sorcierFINI && status == GameStatus::perdu) {
-        p.setTextColour(hud::white);
+        p.setTextColour(white);
         p.printAt(18, 12, "YOUR END HAS COME");
     }
 }

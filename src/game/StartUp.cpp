@@ -1,20 +1,20 @@
 // Start-up, the title screen and the end of the program.
 #include "game/Game.h"
 #include "game/NewGame.h"
-#include "game/Stages.h"
+#include "game/Steps.h"
 #include "game/Theme.h"
+#include "screens/Screens.h"
 
 namespace korvell {
 
 namespace {
-constexpr int menuScreenMode = 13;
 constexpr int splashSeconds = 4;
 
 }  // namespace
 
 SoundHandle theme(Game& game) {
     if (game.options.themeHandle == 0) {
-        game.options.themeHandle = game.platform.openSound("KORVELL/sound/theme.ogg", "sync");
+        game.options.themeHandle = game.platform.openSound("KORVELL/sound/theme.ogg");
     }
     return game.options.themeHandle;
 }
@@ -40,7 +40,7 @@ Entry startUp(Game& game) {
 Entry titleScreen(Game& game) {
     Platform& p = game.platform;
     p.setScreenMode(menuScreenMode);
-    game.images.pictureImg = p.loadImage("KORVELL/menu/titre.gif");
+    game.images.pictureImg = p.loadImage(titlePicture);
     p.drawImageStretched(game.images.pictureImg);
 
     const bool playsTheme = game.options.musicOn == Flag::non;
@@ -53,6 +53,8 @@ Entry titleScreen(Game& game) {
 
 Entry programExit(Game& game) {
     game.platform.endProgram();  // does not return
+    // Never reached; GCC does not take endProgram's [[noreturn]] through the
+    // virtual call, and would warn of a function ending without a value.
     return Entry::ProgramExit;
 }
 

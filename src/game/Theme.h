@@ -19,8 +19,8 @@ constexpr const char* nothing = "KORVELL/sound/nothing.ogg";   // cuts off the e
 constexpr std::string_view effects[] = {swing, clash, thud, decapitation, fall, headButt, kickByA, kickByB, nothing};
 }  // namespace sound
 
-// The theme is one sound, opened (with "sync") the first time anything needs
-// it: the title, the music option or the credits page.
+// The theme is one sound, opened the first time anything needs it: the title,
+// the music option or the credits page.
 SoundHandle theme(Game& game);
 
 // Plays a sound effect; with the music option on, the theme plays alone and

@@ -12,20 +12,19 @@ namespace {
 // A's idle counter must be over this for the edge band's idle rule.
 constexpr int longIdle = 200;
 
-// How the orientation reads a row: the R twins and A's backward word
-// "droite" in "inverse", the plain words and "gauche" in "normal".
+// How the orientation reads a row: the R twins (rTwinIf) and A's backward
+// word "droite" in "inverse", the plain words and "gauche" in "normal"; and
+// which halves of a variant stand.
 struct Mirror {
     bool inverse;
 
-    State word(State plain) const { return inverse ? rTwin(plain) : plain; }
-    Frame word(Frame plain) const { return inverse ? rTwin(plain) : plain; }
     Direction backwardOfA() const { return inverse ? Direction::droite : Direction::gauche; }
     bool reads(Half half) const { return half == Half::both || (half == Half::inverseOnly) == inverse; }
 };
 
 bool aIsIn(const Fighter& a, const std::array<State, 2>& states, const Mirror& mirror) {
     for (State plain : states) {
-        if (plain != State::unset && a.state == mirror.word(plain)) return true;
+        if (plain != State::unset && a.state == rTwinIf(mirror.inverse, plain)) return true;
     }
     return false;
 }
@@ -46,7 +45,7 @@ bool conditionHolds(const Game& game, const When& when, const Mirror& mirror) {
     if (guardian < when.guardians.from || guardian > when.guardians.to) return false;
     if (when.hits.count != nullptr && game.ai.*when.hits.count <= when.hits.over) return false;
     if (when.aIn[0] != State::unset && !aIsIn(a, when.aIn, mirror)) return false;
-    if (when.aShows != Frame::unset && a.sprite != mirror.word(when.aShows)) return false;
+    if (when.aShows != Frame::unset && a.sprite != rTwinIf(mirror.inverse, when.aShows)) return false;
     return aGivesSign(a, when.a, mirror);
 }
 

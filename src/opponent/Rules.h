@@ -56,10 +56,10 @@ constexpr Answer nextInCloseSequence{HandBack::closeSequence};
 // The guardian numbers a rule is for.
 struct Guardians {
     int from = 0;
-    int to = 7;
+    int to = lastGuardian;
 };
 constexpr Guardians only(int guardian) { return {guardian, guardian}; }
-constexpr Guardians above(int guardian) { return {guardian + 1, 7}; }
+constexpr Guardians above(int guardian) { return {guardian + 1, lastGuardian}; }
 
 // One of B's hit counts, which must be over a number.
 struct HitsOver {
@@ -110,12 +110,10 @@ struct Variant {
     Sequence close;
 };
 
-// Guardians 0, 1, 2, 3 and 6: waits, and guards against the flying neck chop.
-const Variant& firstVariant();
-// Guardians 4, 5 and 7: attacks where the first variant waits.
-const Variant& secondVariant();
-
 // The variant a guardian fights with; none for a number outside 0 to 7.
+// The first (guardians 0, 1, 2, 3 and 6) waits, and guards against the
+// flying neck chop; the second (guardians 4, 5 and 7) attacks where the
+// first waits.
 const Variant* variantFor(int opponentNumber);
 
 // d: posXB - posXA in "normal", posXA - posXB in "inverse"; positive while

@@ -109,9 +109,6 @@ bool inBand(Band band, int d) {
     return false;
 }
 
-const Variant& firstVariant() { return first; }
-const Variant& secondVariant() { return second; }
-
 const Variant* variantFor(int opponentNumber) {
     switch (opponentNumber) {
         case 0: case 1: case 2: case 3: case 6: return &first;

@@ -13,18 +13,20 @@ namespace korvell {
 namespace {
 
 constexpr int cellSize = 8;
+// Text printed filling the background fills the rest of each cell with this.
+constexpr std::uint8_t textBackground = 0;
 
 // A colour level as the palette holds it: 0 to 255.
 std::uint8_t level(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 // The palette entry nearest a colour, by squared distance, over the entries
-// the mode uses (mode 7 the first 16); the lowest index wins a tie. Set up
+// the mode uses (the fight mode the first 16); the lowest index wins a tie. Set up
 // once for a run of colours: the distances to the entries are worked out
 // side by side, each packed above its index, so that the smallest packed
 // value names the entry.
 class NearestColour {
 public:
-    NearestColour(const Palette& palette, int mode) : used_(mode == 7 ? 16 : 256) {
+    NearestColour(const Palette& palette, int mode) : used_(mode == fightScreenMode ? 16 : 256) {
         for (std::size_t i = 0; i < used_; ++i) {
             red_[i] = palette[i].r;
             green_[i] = palette[i].g;
@@ -119,7 +121,7 @@ Image::RunSet Image::findRuns() const {
 }
 
 Canvas::Canvas(std::string assetRoot, Warnings& warnings) : assetRoot_(std::move(assetRoot)), warnings_(warnings) {
-    setScreenMode(13);
+    setScreenMode(menuScreenMode);
 }
 
 std::string Canvas::filePath(std::string_view path) const {
@@ -133,11 +135,10 @@ std::string Canvas::filePath(std::string_view path) const {
 // --- page ----------------------------------------------------------------------
 
 void Canvas::setScreenMode(int mode) {
-    mode_ = mode == 7 ? 7 : 13;
+    mode_ = mode == fightScreenMode ? fightScreenMode : menuScreenMode;
     page_.pixels.fill(0);
-    page_.palette = mode_ == 7 ? egaPalette() : vgaPalette();
-    textColour_ = 15;
-    backgroundColour_ = 0;
+    page_.palette = mode_ == fightScreenMode ? egaPalette() : vgaPalette();
+    textColour_ = white;
     printMode_ = PrintMode::fillBackground;
     images_.clear();
     emptyImageCache();
@@ -305,7 +306,7 @@ void Canvas::printAt(int row, int column, const std::string& text) {
                 if ((bits >> (7 - x)) & 1) {
                     out[left + x] = textColour_;
                 } else if (printMode_ == PrintMode::fillBackground) {
-                    out[left + x] = backgroundColour_;
+                    out[left + x] = textBackground;
                 }
             }
         }

@@ -68,8 +68,8 @@ private:
 };
 
 // The standard palettes of the two screen modes.
-const Palette& vgaPalette();   // mode 13: the VGA's 256 colours at power-on
-const Palette& egaPalette();   // mode 7: the 16 EGA colours, the rest black
+const Palette& vgaPalette();   // menuScreenMode: the VGA's 256 colours at power-on
+const Palette& egaPalette();   // fightScreenMode: the 16 EGA colours, the rest black
 
 class Canvas {
 public:
@@ -114,9 +114,8 @@ private:
     std::string assetRoot_;
     Warnings& warnings_;
     PageSnapshot page_;
-    int mode_ = 13;
-    std::uint8_t textColour_ = 15;
-    std::uint8_t backgroundColour_ = 0;
+    int mode_ = menuScreenMode;
+    std::uint8_t textColour_ = white;
     PrintMode printMode_ = PrintMode::fillBackground;
 
     // Handles are never reused, so a handle from before a mode change stays

@@ -18,7 +18,6 @@ struct HeadlessPlatform::Impl {
     Canvas canvas;
     PageSnapshot presented;
     int presentCount = 0;
-    std::string title;
     bool fullScreen = false;
 
     std::uint32_t clockMs = 0;
@@ -75,7 +74,7 @@ void HeadlessPlatform::presentPage() {
     ++impl_->presentCount;
 }
 
-void HeadlessPlatform::setWindowTitle(const std::string& title) { impl_->title = title; }
+void HeadlessPlatform::setWindowTitle(const std::string&) {}
 void HeadlessPlatform::setWindowIcon(ImageHandle) {}
 void HeadlessPlatform::enterFullScreen() { impl_->fullScreen = true; }
 void HeadlessPlatform::leaveFullScreen() { impl_->fullScreen = false; }
@@ -127,7 +126,7 @@ bool HeadlessPlatform::readStickButton(int button) {
 
 // --- sound -------------------------------------------------------------------------------
 
-SoundHandle HeadlessPlatform::openSound(const std::string& path, const std::string&) {
+SoundHandle HeadlessPlatform::openSound(const std::string& path) {
     impl_->checkSound(path);
     impl_->soundPaths.push_back(path);
     return static_cast<SoundHandle>(impl_->soundPaths.size());
@@ -208,9 +207,7 @@ const PageSnapshot& HeadlessPlatform::presented() const { return impl_->presente
 PageSnapshot HeadlessPlatform::currentPage() const { return impl_->canvas.page(); }
 bool HeadlessPlatform::writePresentedPng(const std::string& path) const { return writePagePng(path, impl_->presented); }
 std::uint32_t HeadlessPlatform::nowMs() const { return impl_->clockMs; }
-void HeadlessPlatform::advanceMs(std::uint32_t ms) { impl_->clockMs += ms; }
 int HeadlessPlatform::screenMode() const { return impl_->canvas.screenMode(); }
-const std::string& HeadlessPlatform::windowTitle() const { return impl_->title; }
 bool HeadlessPlatform::fullScreen() const { return impl_->fullScreen; }
 const std::set<std::string>& HeadlessPlatform::missingFiles() const { return impl_->warnings.missingFiles(); }
 

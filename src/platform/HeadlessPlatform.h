@@ -15,12 +15,6 @@
 
 namespace korvell {
 
-// Thrown by endProgram, so a test or tool sees the program end without the
-// process exiting.
-struct ProgramEnded {
-    int status = 0;
-};
-
 // Thrown by a wait that no key can ever end (nothing scripted answers it).
 struct UnansweredWait {};
 
@@ -59,7 +53,7 @@ public:
     void waitSeconds(int seconds) override;
     int readStick(int axis) override;
     bool readStickButton(int button) override;
-    SoundHandle openSound(const std::string& path, const std::string& option) override;
+    SoundHandle openSound(const std::string& path) override;
     void loopSound(SoundHandle sound) override;
     void stopSound(SoundHandle sound) override;
     void playSoundFile(std::string_view path) override;
@@ -97,9 +91,7 @@ public:
     PageSnapshot currentPage() const;        // the page as drawn so far
     bool writePresentedPng(const std::string& path) const;
     std::uint32_t nowMs() const;             // the virtual clock
-    void advanceMs(std::uint32_t ms);
     int screenMode() const;
-    const std::string& windowTitle() const;
     bool fullScreen() const;
     // Paths that failed to load, each warned about once.
     const std::set<std::string>& missingFiles() const;

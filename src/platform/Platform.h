@@ -12,13 +12,20 @@
 
 namespace korvell {
 
+// Thrown by endProgram on the game's thread once its key is pressed, for
+// whatever runs the game to catch: SdlPlatform::run returns its status, and a
+// test or tool sees the program end without the process exiting.
+struct ProgramEnded {
+    int status = 0;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
 
     // --- screen and window -------------------------------------------------
-    // Mode 13: 256 colours with the standard VGA palette (menus).
-    // Mode 7: 16 colours, the standard EGA ones (fights).
+    // menuScreenMode (13): 256 colours with the standard VGA palette.
+    // fightScreenMode (7): 16 colours, the standard EGA ones.
     // Either gives a fresh page, text colour 15, background 0, fillBackground,
     // and empties the image cache.
     virtual void setScreenMode(int mode) = 0;
@@ -45,8 +52,9 @@ public:
     // a picture that cannot be loaded (as 0): each is read once until the
     // mode or the palette changes.
     virtual ImageHandle loadImage(std::string_view path) = 0;
-    // A GIF with its own palette and indices, unmapped. Cached by path, as
-    // loadImage is.
+    // A GIF or PNG with its own palette and indices, unmapped (a PNG without
+    // a palette gets one of its colours, and is refused past 256). Cached by
+    // path, as loadImage is.
     virtual ImageHandle loadImageWithPalette(std::string_view path) = 0;
     // Unscaled, top-left pixel at (x, y); clear colour skipped; clipped.
     virtual void drawImage(ImageHandle image, int x, int y) = 0;
@@ -82,7 +90,8 @@ public:
     virtual bool readStickButton(int button) = 0;
 
     // --- sound ------------------------------------------------------------------
-    virtual SoundHandle openSound(const std::string& path, const std::string& option) = 0;
+    // The theme's one sound, by the handle loopSound and stopSound take.
+    virtual SoundHandle openSound(const std::string& path) = 0;
     // The theme, from its beginning, looping on a channel of its own.
     virtual void loopSound(SoundHandle sound) = 0;
     virtual void stopSound(SoundHandle sound) = 0;
@@ -96,7 +105,7 @@ public:
     // Holds the caller to `perSecond` passes a second (the frame loop's clock).
     virtual void limitRate(int perSecond) = 0;
     // "Press any key to continue" on the bottom row, the typed-key buffer
-    // emptied, one key, then the program ends with status 0.
+    // emptied, one key, then the program ends with status 0 (ProgramEnded).
     [[noreturn]] virtual void endProgram() = 0;
 };
 

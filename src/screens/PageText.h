@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Colour.h"
 #include "game/Release.h"
 
 namespace korvell {
 
-constexpr int white = 15;
 constexpr int red = 4;
 
 // One text at a text cell (row, column, both from 1), in a text colour.

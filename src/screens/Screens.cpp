@@ -19,9 +19,6 @@ namespace korvell {
 
 namespace {
 
-constexpr int menuScreenMode = 13;  // 320x200, 256 colours, the VGA palette
-constexpr const char* titlePicture = "KORVELL/menu/titre.gif";
-
 // ---------------------------------------------------------------------------
 // Keys: a page's keys are a table tested top to bottom.
 

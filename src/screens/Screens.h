@@ -6,6 +6,10 @@
 
 namespace korvell {
 
+// The title picture: the title page shows it, and the main menu prints its
+// rows over it.
+constexpr const char* titlePicture = "KORVELL/menu/titre.gif";
+
 Entry mainMenu(Game& game);
 Entry mainMenuLoop(Game& game);
 Entry stageSelect(Game& game);

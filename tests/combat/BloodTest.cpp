@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "fighter/Side.h"
 #include "game/LoopFixture.h"
 

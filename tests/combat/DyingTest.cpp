@@ -123,7 +123,7 @@ TEST_F(Dying, TheWinnersAttackIsReplacedInTheTickOfTheKill) {
     EXPECT_EQ(game.A.stateStart, game.round.tick);
 }
 
-// Through the real stages: A's update comes first, so when A dies B's
+// Through the real steps: A's update comes first, so when A dies B's
 // victory state already runs in the tick of the kill (its blade goes back).
 TEST_F(Dying, WhenADiesBsVictoryRunsInTheSameTick) {
     startRound(Mode::vs, 10, 20);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "combat/Attacks.h"
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "fighter/FighterFixture.h"
 
 namespace korvell {

@@ -1,6 +1,6 @@
 #pragma once
 // A round just decided, set up by hand on the recording platform, for the
-// set pieces' own stages: the head's flight, the gnome's timing and their
+// set pieces' own steps: the head's flight, the gnome's timing and their
 // parts of the drawing, run one at a time.
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatStages.h"
+#include "combat/CombatSteps.h"
 #include "game/LoopFixture.h"
 
 namespace korvell::setpiecetest {

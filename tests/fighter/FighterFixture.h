@@ -1,5 +1,5 @@
 #pragma once
-// A round in play, driven tick by tick through the real fighter stages on the
+// A round in play, driven tick by tick through the real fighter steps on the
 // headless platform: the fighters' part of each pass, from A's hit test to
 // the spacing.
 

@@ -1,4 +1,4 @@
-// Standing, idle, walks, jump and crouch, driven through the real stages.
+// Standing, idle, walks, jump and crouch, driven through the real steps.
 
 #include <initializer_list>
 

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Fields, EveryRecordFieldHasItsFlatName) {
     // 37 fighter fields twice, A's enter-from-left flag, and the records'.
-    EXPECT_EQ(fieldNames().size(), 37u * 2 + 1 + 7 + 11 + 4 + 4 + 6 + 6 + 7 + 2 + 4);
+    EXPECT_EQ(fieldNames().size(), 37u * 2 + 1 + 7 + 11 + 4 + 4 + 6 + 6 + 7 + 3 + 4);
     for (const char* name : {"posXA", "stateB", "headColA", "bladeRowB", "energyA", "opponentNumber",
                              "orientation", "tick", "roundTimer", "musicOn", "headHitsB", "gnomeX",
                              "enterFromLeftA", "spriteImgB", "pixelYA", "effectImg", "fireballY", "rightTreesImg"}) {

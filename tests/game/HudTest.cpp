@@ -151,48 +151,5 @@ TEST_F(Hud, VersionTextWhileVIsHeld) {
     EXPECT_TRUE(reads(page, 19, 19, releaseYear));
 }
 
-// The round timer, tick by tick, as the frame loop's drawing runs it.
-TEST_F(Hud, RoundTimerLosesAUnitEvery101TicksAndRunsOutAt6162) {
-    game.match.gameMode = Mode::vs;
-    game.round.roundTimer = 60;
-    auto timerAt = [&](int tick) {
-        while (game.round.tick < tick) {
-            ++game.round.tick;
-            drawHud(game);
-        }
-        return game.round.roundTimer;
-    };
-    EXPECT_EQ(timerAt(101), 60);
-    EXPECT_EQ(timerAt(102), 59);
-    EXPECT_EQ(timerAt(51 * 101), 10);
-    EXPECT_EQ(timerAt(51 * 101 + 1), 9);
-    EXPECT_EQ(timerAt(60 * 101 + 1), 0);
-    EXPECT_EQ(timerAt(61 * 101), 0);
-    EXPECT_NE(game.round.timeUpExit, Flag::oui);
-    timerAt(61 * 101 + 1);
-    EXPECT_EQ(game.round.roundTimer, 0);
-    EXPECT_EQ(game.round.timeUpExit, Flag::oui);
-    EXPECT_EQ(game.A.exitWalk, Flag::oui);
-    EXPECT_EQ(game.B.exitWalk, Flag::oui);
-    EXPECT_EQ(game.A.busy, Flag::non);
-}
-
-TEST_F(Hud, RoundTimerStandsStillWhileAFighterLiesDeadAndNeverRunsOutInSolo) {
-    game.match.gameMode = Mode::vs;
-    game.round.roundTimer = 30;
-    game.B.state = State::mortdecap;
-    game.round.tick = 500;
-    drawHud(game);
-    EXPECT_EQ(game.round.roundTimer, 30);
-
-    game.match.gameMode = Mode::solo;
-    game.B.state = State::debout;
-    game.round.roundTimer = 0;
-    game.round.lastTimerTick = 1;
-    drawHud(game);
-    EXPECT_EQ(game.round.roundTimer, 0);
-    EXPECT_NE(game.round.timeUpExit, Flag::oui);
-}
-
 }  // namespace
 }  // namespace korvell::looptest

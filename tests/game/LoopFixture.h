@@ -91,7 +91,7 @@ protected:
         current = runEntry(game, Entry::RoundSetup);
     }
 
-    // Every stage after FramePass belongs to the pass.
+    // Every step after FramePass belongs to the pass.
     static bool insidePass(Entry e) { return e > Entry::FramePass; }
 
     // One pass from FramePass; returns where it left the loop to (FramePass

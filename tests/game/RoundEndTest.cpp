@@ -1,5 +1,6 @@
 // The end of a round: the pauses and the 112-tick wait, the progression of a
-// solo game and of a two-player pair, the time-up replay and the time bonus.
+// solo game and of a two-player pair, the time-up replay, the time bonus and
+// the round timer.
 #include "LoopFixture.h"
 #include "game/RoundFlow.h"
 
@@ -321,6 +322,61 @@ TEST(TimeBonus, TheWinnerWalksOffOnceTheTimerIsOutAndTheBodyAtTheEdge) {
     EXPECT_EQ(game.match.scoreA, 20);
     EXPECT_EQ(game.A.exitWalk, Flag::oui);
     EXPECT_EQ(game.A.busy, Flag::non);
+}
+
+// The round timer, tick by tick, as the frame loop's drawing runs it before
+// the HUD prints it.
+class RoundTimer : public ::testing::Test {
+protected:
+    HeadlessPlatform platform{""};
+    Game game{platform};
+
+    void SetUp() override {
+        game.round.tick = 2;
+        game.round.lastTimerTick = 1;
+    }
+};
+
+TEST_F(RoundTimer, LosesAUnitEvery101TicksAndRunsOutAt6162) {
+    game.match.gameMode = Mode::vs;
+    game.round.roundTimer = 60;
+    auto timerAt = [&](int tick) {
+        while (game.round.tick < tick) {
+            ++game.round.tick;
+            runRoundTimer(game);
+        }
+        return game.round.roundTimer;
+    };
+    EXPECT_EQ(timerAt(101), 60);
+    EXPECT_EQ(timerAt(102), 59);
+    EXPECT_EQ(timerAt(51 * 101), 10);
+    EXPECT_EQ(timerAt(51 * 101 + 1), 9);
+    EXPECT_EQ(timerAt(60 * 101 + 1), 0);
+    EXPECT_EQ(timerAt(61 * 101), 0);
+    EXPECT_NE(game.round.timeUpExit, Flag::oui);
+    timerAt(61 * 101 + 1);
+    EXPECT_EQ(game.round.roundTimer, 0);
+    EXPECT_EQ(game.round.timeUpExit, Flag::oui);
+    EXPECT_EQ(game.A.exitWalk, Flag::oui);
+    EXPECT_EQ(game.B.exitWalk, Flag::oui);
+    EXPECT_EQ(game.A.busy, Flag::non);
+}
+
+TEST_F(RoundTimer, StandsStillWhileAFighterLiesDeadAndNeverRunsOutInSolo) {
+    game.match.gameMode = Mode::vs;
+    game.round.roundTimer = 30;
+    game.B.state = State::mortdecap;
+    game.round.tick = 500;
+    runRoundTimer(game);
+    EXPECT_EQ(game.round.roundTimer, 30);
+
+    game.match.gameMode = Mode::solo;
+    game.B.state = State::debout;
+    game.round.roundTimer = 0;
+    game.round.lastTimerTick = 1;
+    runRoundTimer(game);
+    EXPECT_EQ(game.round.roundTimer, 0);
+    EXPECT_NE(game.round.timeUpExit, Flag::oui);
 }
 
 }  // namespace

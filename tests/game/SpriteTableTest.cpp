@@ -63,28 +63,32 @@ TEST(SpriteTable, FramesResolveToTheirPictureAndClass) {
     }
 }
 
+// The roll's frames break the width rule, in both tables alike: the first two
+// stand as every 40-pixel frame does; the third and fifth, the fighter rolled
+// up, are never mirrored; the fourth and sixth show the second's and the
+// first's pictures turned round against how those show them, so the tumble
+// goes on.
 TEST(SpriteTable, RollFramesBreakTheWidthRule) {
-    struct Roll {
-        Frame frame;
-        DrawClass a, b;
+    using enum Frame;
+    struct Pair {
+        Frame frame, as;
     };
-    const Roll rolls[] = {
-        {Frame::roulade1, DrawClass::normal, DrawClass::normal},
-        {Frame::roulade2, DrawClass::normal, DrawClass::normal},
-        {Frame::roulade3, DrawClass::normal, DrawClass::inverse},
-        {Frame::roulade4, DrawClass::inverse, DrawClass::inverse},
-        {Frame::roulade5, DrawClass::normal, DrawClass::inverse},
-        {Frame::roulade6, DrawClass::inverse, DrawClass::inverse},
-        {Frame::roulade1R, DrawClass::inverse, DrawClass::inverse},
-        {Frame::roulade2R, DrawClass::inverse, DrawClass::inverse},
-        {Frame::roulade3R, DrawClass::normal, DrawClass::inverse},
-        {Frame::roulade4R, DrawClass::normal, DrawClass::normal},
-        {Frame::roulade5R, DrawClass::normal, DrawClass::inverse},
-        {Frame::roulade6R, DrawClass::normal, DrawClass::normal},
-    };
-    for (const Roll& r : rolls) {
-        EXPECT_EQ(text(spriteRow(Who::A, r.frame)->drawClass), text(r.a)) << "A " << text(r.frame);
-        EXPECT_EQ(text(spriteRow(Who::B, r.frame)->drawClass), text(r.b)) << "B " << text(r.frame);
+    for (Who fighter : {Who::A, Who::B}) {
+        const char* who = fighter == Who::A ? "A " : "B ";
+        const auto row = [fighter](Frame f) { return *spriteRow(fighter, f); };
+        const auto classOf = [&](Frame f) { return text(row(f).drawClass); };
+
+        for (const Pair p : {Pair{roulade1, debout}, {roulade1R, deboutR}, {roulade2, debout}, {roulade2R, deboutR}}) {
+            EXPECT_EQ(classOf(p.frame), classOf(p.as)) << who << text(p.frame);
+        }
+        const DrawClass unmirrored = fighter == Who::A ? DrawClass::normal : DrawClass::inverse;
+        for (Frame f : {roulade3, roulade3R, roulade5, roulade5R}) {
+            EXPECT_EQ(classOf(f), text(unmirrored)) << who << text(f);
+        }
+        for (const Pair p : {Pair{roulade4, roulade2R}, {roulade4R, roulade2}, {roulade6, roulade1R}, {roulade6R, roulade1}}) {
+            EXPECT_EQ(row(p.frame).path, row(p.as).path) << who << text(p.frame);
+            EXPECT_EQ(classOf(p.frame), classOf(p.as)) << who << text(p.frame);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A solo round frozen at the computer opponent's stage: fighter A placed and
+// A solo round frozen at the computer opponent's step: fighter A placed and
 // posed by a plain-word situation, read in either orientation, and fighter B
 // waiting for its answer.
 
@@ -65,7 +65,7 @@ protected:
         game.round.distance = -99;
     }
 
-    // Runs the stage and checks B's answer field by field; `aiStepAfter`
+    // Runs the step and checks B's answer field by field; `aiStepAfter`
     // -1 means unchanged.
     void expectAnswer(const Situation& s, Orientation o, opponent::Answer expected, int aiStepAfter = -1) {
         using opponent::HandBack;

@@ -170,7 +170,7 @@ TEST(HeadlessSound, EveryCallIsRecordedAndAMissingFileWarnsOnce) {
     std::ofstream(folder.file("KORVELL/sound/theme.ogg")) << "not checked";
     HeadlessPlatform platform(folder.path().string());
     ::testing::internal::CaptureStderr();
-    SoundHandle theme = platform.openSound("KORVELL/sound/theme.ogg", "sync");
+    SoundHandle theme = platform.openSound("KORVELL/sound/theme.ogg");
     platform.loopSound(theme);
     platform.playSoundFile("KORVELL/sound/none.ogg");
     platform.playSoundFile("KORVELL/sound/none.ogg");

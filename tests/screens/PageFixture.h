@@ -20,7 +20,7 @@ class RecordingPlatform : public HeadlessPlatform {
 public:
     RecordingPlatform() : HeadlessPlatform(KORVELL_ASSET_ROOT) {}
 
-    std::vector<std::string> calls;  // "enterFullScreen", "setScreenMode 13", "open PATH OPTION"
+    std::vector<std::string> calls;  // "enterFullScreen", "setScreenMode 13", "open PATH"
 
     void enterFullScreen() override {
         calls.push_back("enterFullScreen");
@@ -34,9 +34,9 @@ public:
         calls.push_back("setScreenMode " + std::to_string(mode));
         HeadlessPlatform::setScreenMode(mode);
     }
-    SoundHandle openSound(const std::string& path, const std::string& option) override {
-        calls.push_back("open " + path + " " + option);
-        return HeadlessPlatform::openSound(path, option);
+    SoundHandle openSound(const std::string& path) override {
+        calls.push_back("open " + path);
+        return HeadlessPlatform::openSound(path);
     }
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
 };

@@ -1,6 +1,6 @@
 // The looping theme through the music option and the credits page: when it
 // starts from its beginning, when it stops, and that its one sound is opened
-// once, "sync", by whichever page needs it first.
+// once, by whichever page needs it first.
 
 #include "screens/PageFixture.h"
 
@@ -10,7 +10,7 @@ namespace {
 using Sounds = std::vector<std::string>;
 const std::string loopTheme = "loop:" + theme;
 const std::string stopTheme = "stop:" + theme;
-const std::string openTheme = "open " + theme + " sync";
+const std::string openTheme = "open " + theme;
 
 class ThemeTest : public PageTest {
 protected:

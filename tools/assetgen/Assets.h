@@ -72,6 +72,9 @@ void generateStages(AssetWriter& out);     // stage/ (pictures, layers, 2PLR ban
 void generateMenus(AssetWriter& out);      // menu/ (plok, titre, icone, team)
 void generateSounds(AssetWriter& out);     // sound/
 
+// Writes an RGB picture, three bytes a pixel row by row, as a true-colour PNG.
+void writeRgbPng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgb);
+
 // Writes one PNG of every picture written so far, for review.
 void writeContactSheet(const AssetWriter& out, const std::string& path);
 // Writes one PNG of the fighters' moves, a row each, frames in the order the

@@ -9,8 +9,6 @@
 
 namespace assetgen {
 
-void writeRgbPng(const std::string& file, int width, int height, const std::vector<std::uint8_t>& rgb);
-
 namespace {
 
 constexpr int sheetWidth = 1400;

@@ -10,7 +10,7 @@ namespace korvell::replay {
 
 namespace {
 
-// Every stage after FramePass belongs to a pass of the frame loop; the pages
+// Every step after FramePass belongs to a pass of the frame loop; the pages
 // and the round set-up come before it.
 bool insidePass(Entry entry) { return entry > Entry::FramePass; }
 

@@ -182,7 +182,7 @@ void setUpRound(Game& game) { runEntry(game, Entry::RoundSetup); }
 
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> out;
-    for (int guardian = 0; guardian <= 7; ++guardian) {
+    for (int guardian = 0; guardian <= lastGuardian; ++guardian) {
         out.push_back({"solo, guardian " + std::to_string(guardian), [guardian](Game& game) {
                            newSoloGame(game);
                            game.match.opponentNumber = guardian;
@@ -192,10 +192,10 @@ std::vector<Scenario> scenarios() {
     }
     out.push_back({"solo, sorcerer round", [](Game& game) {
                        newSoloGame(game);
-                       game.match.opponentNumber = 7;
+                       game.match.opponentNumber = lastGuardian;
                        game.match.stage = Stage::arene;
                        setUpRound(game);
-                       game.match.opponentNumber = 8;
+                       game.match.opponentNumber = lastGuardian + 1;
                        startSorcererRound(game);
                    }});
     for (Stage stage : {Stage::plaine, Stage::trone}) {
@@ -346,7 +346,7 @@ private:
         finished_ = false;
     }
 
-    // One pass, stage by stage, noting the limits the spacing step applied
+    // One pass, step by step, noting the limits the spacing step applied
     // (if it ran: a handler's jump to the drawing and the gnome's phase skip
     // it) and the blows the hit tests let through.
     bool onePass() {

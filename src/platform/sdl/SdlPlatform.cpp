@@ -42,11 +42,6 @@ namespace {
 // one), and Xlib would end the program: no picture is larger.
 static_assert(maxPictureSide <= 1024);
 
-// Thrown by endProgram on the game thread; run() returns its status.
-struct ProgramExit {
-    int status = 0;
-};
-
 struct Icon {
     int width = 0, height = 0;
     std::vector<std::uint32_t> rgba;
@@ -161,7 +156,7 @@ public:
     int readStick(int axis) override { return input_.readStick(axis); }
     bool readStickButton(int button) override { return input_.readStickButton(button); }
 
-    SoundHandle openSound(const std::string& path, const std::string&) override { return sound_.open(path); }
+    SoundHandle openSound(const std::string& path) override { return sound_.open(path); }
     void loopSound(SoundHandle sound) override { sound_.loop(sound); }
     void stopSound(SoundHandle sound) override { sound_.stop(sound); }
     void playSoundFile(std::string_view path) override { sound_.play(path); }
@@ -178,7 +173,7 @@ public:
         input_.emptyTypedKeys();
         presentPage();
         input_.waitForKey();
-        throw ProgramExit{0};
+        throw ProgramEnded{0};
     }
 
 private:
@@ -429,7 +424,7 @@ int SdlPlatform::run(const std::function<void(Platform&)>& game) {
             int result = 0;
             try {
                 game(platform);
-            } catch (const ProgramExit& exit) {
+            } catch (const ProgramEnded& exit) {
                 result = exit.status;
             } catch (const WindowClosed&) {
             } catch (const std::exception& e) {

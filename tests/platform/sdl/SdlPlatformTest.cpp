@@ -83,7 +83,7 @@ TEST(SdlPlatform, WithoutAnAudioDeviceTheGameRunsSilentlyAfterOneWarning) {
     SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ::testing::internal::CaptureStderr();
     const int status = SdlPlatform::run([](Platform& platform) {
-        const SoundHandle theme = platform.openSound("KORVELL/sound/theme.ogg", "sync");
+        const SoundHandle theme = platform.openSound("KORVELL/sound/theme.ogg");
         platform.loopSound(theme);
         platform.playSoundFile("KORVELL/sound/nothing.ogg");
         platform.playSoundFile("KORVELL/sound/nothing.ogg");

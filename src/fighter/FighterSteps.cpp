@@ -1,11 +1,11 @@
-#include "fighter/FighterStages.h"
+#include "fighter/FighterSteps.h"
 
 #include "fighter/Chains.h"
 #include "fighter/Input.h"
 #include "fighter/MoveChooser.h"
 #include "fighter/Spacing.h"
 
-// Each fighter's update stages; the work is written once, for either fighter.
+// Each fighter's update steps; the work is written once, for either fighter.
 namespace korvell {
 
 Entry fighterABusyGate(Game& game) { return busyGate(game, Who::A); }

@@ -1,5 +1,5 @@
 #pragma once
-// Combat's stages in the frame pass: the hit tests, the severed head's flight
+// Combat's steps in the frame pass: the hit tests, the severed head's flight
 // and the gnome's timing; and its parts of the drawing.
 
 #include "game/Entry.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Each fighter's update stages: busy gate, input and scripted walks, neutral
+// Each fighter's update steps: busy gate, input and scripted walks, neutral
 // check, move chooser, state-handler chain; then the spacing of the two.
 
 #include "game/Entry.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The stages of subsystem "game": start-up, the round and the frame pass.
+// The steps of the game's own folder: start-up, the round and the frame pass.
 
 #include "game/Entry.h"
 

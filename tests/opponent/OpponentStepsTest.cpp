@@ -1,4 +1,4 @@
-// The computer opponent inside fighter B's update: what B's stages and
+// The computer opponent inside fighter B's update: what B's steps and
 // handlers make of each hand-back over a run of ticks. Fighter A is posed by
 // hand and its own update does not run, so only B's part of each pass is
 // driven, from B's busy gate to the end of its update.
@@ -10,7 +10,7 @@ namespace {
 
 using namespace opponent;
 
-class OpponentStagesTest : public OpponentFixture {
+class OpponentStepsTest : public OpponentFixture {
 protected:
     // One tick of fighter B's update, without its hit test and the spacing.
     void bPass() {
@@ -21,7 +21,7 @@ protected:
     int tB() const { return t(game.B); }
 };
 
-TEST_F(OpponentStagesTest, StandingPauseKeepsTheOpponentOutForFortyOneTicks) {
+TEST_F(OpponentStepsTest, StandingPauseKeepsTheOpponentOutForFortyOneTicks) {
     pose({.d = 8, .aiStep = 1}, Orientation::normal);
     bPass();
     const int pauseStart = game.round.tick;
@@ -43,7 +43,7 @@ TEST_F(OpponentStagesTest, StandingPauseKeepsTheOpponentOutForFortyOneTicks) {
     EXPECT_EQ(game.ai.aiStep, 3);
 }
 
-TEST_F(OpponentStagesTest, CrouchingPauseHoldsTheCrouchUntilT41) {
+TEST_F(OpponentStepsTest, CrouchingPauseHoldsTheCrouchUntilT41) {
     pose({.d = 6, .aiStep = 4}, Orientation::inverse);
     bPass();
     EXPECT_EQ(game.B.state, State::assis2R);
@@ -59,7 +59,7 @@ TEST_F(OpponentStagesTest, CrouchingPauseHoldsTheCrouchUntilT41) {
     EXPECT_EQ(game.ai.aiStep, 6);
 }
 
-TEST_F(OpponentStagesTest, BodyGuardHeldOnlyWhileTheFlyingNeckChopLasts) {
+TEST_F(OpponentStepsTest, BodyGuardHeldOnlyWhileTheFlyingNeckChopLasts) {
     pose({.guardian = 3, .d = 10, .a = State::decapite, .aBusy = Flag::oui}, Orientation::normal);
     for (int i = 0; i < 3; ++i) {
         bPass();
@@ -77,7 +77,7 @@ TEST_F(OpponentStagesTest, BodyGuardHeldOnlyWhileTheFlyingNeckChopLasts) {
     EXPECT_EQ(game.B.busy, Flag::non);
 }
 
-TEST_F(OpponentStagesTest, HeldCrouchWithNoRuleAfterwardsStandsUp) {
+TEST_F(OpponentStepsTest, HeldCrouchWithNoRuleAfterwardsStandsUp) {
     pose({.guardian = 3, .d = 9, .a = State::decapite, .aBusy = Flag::oui, .neckHits = 3}, Orientation::normal);
     bPass();
     EXPECT_EQ(game.B.state, State::assis2);
@@ -91,7 +91,7 @@ TEST_F(OpponentStagesTest, HeldCrouchWithNoRuleAfterwardsStandsUp) {
     EXPECT_EQ(game.B.busy, Flag::oui);
 }
 
-TEST_F(OpponentStagesTest, WalkStepsTowardAInEitherOrientation) {
+TEST_F(OpponentStepsTest, WalkStepsTowardAInEitherOrientation) {
     for (Orientation o : {Orientation::normal, Orientation::inverse}) {
         SCOPED_TRACE(text(o));
         const bool inverse = o == Orientation::inverse;
@@ -107,7 +107,7 @@ TEST_F(OpponentStagesTest, WalkStepsTowardAInEitherOrientation) {
 
 // A hold between two walking ticks leaves the walk's phase alone, so the
 // walk goes on where it stood.
-TEST_F(OpponentStagesTest, WalkResumesAtItsPhaseAfterAHold) {
+TEST_F(OpponentStepsTest, WalkResumesAtItsPhaseAfterAHold) {
     pose({.d = 12, .a = State::avance1, .aWord = Direction::droite}, Orientation::normal);
     game.B.state = State::debout;
     bPass();
