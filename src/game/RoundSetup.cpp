@@ -120,6 +120,10 @@ void printStartFields(Game& game) {
     p.printAt(hud::fieldRow, 13, "00000");
     p.printAt(hud::fieldRow, 24, "00000");
     if (game.match.gameMode == Mode::solo) {
+        // The level field is printed "0" first, then the guardian's number
+        // over it, whose leading space covers that 0: the page is the same
+        // as with the number alone, and the set-up keeps its two prints.
+        p.printAt(hud::fieldRow, 20, "0");
         p.printAt(hud::fieldRow, 20, formatNumber(game.match.opponentNumber) + " ");
     }
     if (game.match.gameMode == Mode::vs) {
