@@ -169,7 +169,8 @@ void SdlSound::play(std::string_view path) {
 SdlSound::DecodingCost SdlSound::themeCost(SoundHandle sound) const {
     const Theme* theme = handled(sound);
     if (!theme) return {};
-    return {theme->decodersBuilt.load(std::memory_order_relaxed), theme->samplesDecoded.load(std::memory_order_relaxed)};
+    return {theme->decodersBuilt.load(std::memory_order_relaxed), theme->samplesDecoded.load(std::memory_order_relaxed),
+            theme->blocksFilled.load(std::memory_order_relaxed)};
 }
 
 void SdlSound::waitForDecoding() {
@@ -317,6 +318,7 @@ void SdlSound::fillThemeRing() {
         if (frames < 0) return refuseTheme(*theme, why);
         block->frames = static_cast<int>(frames);
         ring.publish();
+        theme->blocksFilled.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
