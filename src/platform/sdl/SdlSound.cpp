@@ -14,8 +14,9 @@ namespace {
 constexpr int fadeMs = 5;
 constexpr int bufferFrames = 1024;
 // The quit waits this long at most for the mixer to play the last fades: a
-// buffer or two, unless the device has stopped calling.
-constexpr auto lastFadeWait = std::chrono::milliseconds(250);
+// buffer or two, or a call a loaded machine makes a quarter of a second
+// late and more, unless the device has stopped calling.
+constexpr auto lastFadeWait = std::chrono::seconds(1);
 // What the reader hands the converter at a time, in samples.
 constexpr std::size_t scratchSamples = 4096;
 

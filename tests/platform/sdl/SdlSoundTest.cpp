@@ -455,9 +455,10 @@ TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogetherOrLate) {
 // and looped again at once, as the title stops it and the credits start it,
 // it fades out over its 5 ms and only then begins again from its start;
 // the quit with it playing fades it out too. However late the mixer's calls
-// come, nothing played steps by more than a fade's step, the theme is heard
-// once round at its full level before the stop and again after it from its
-// start, faded in or not, and what was played ends in silence.
+// come (up to 400 ms apart, the quit coming just after one), nothing played
+// steps by more than a fade's step, the theme is heard once round at its
+// full level before the stop and again after it from its start, faded in or
+// not, and what was played ends in silence.
 TEST(SdlSound, StopsRestartsAndTheQuitFadeTheThemeHoweverLateTheMixerRuns) {
     constexpr std::size_t period = 2205;
     std::vector<std::int16_t> triangle;
@@ -480,7 +481,7 @@ TEST(SdlSound, StopsRestartsAndTheQuitFadeTheThemeHoweverLateTheMixerRuns) {
         }
         return at;
     };
-    for (const int callEveryMs : {0, 70, 250}) {
+    for (const int callEveryMs : {0, 70, 250, 400}) {
         SCOPED_TRACE("calls every " + std::to_string(callEveryMs) + " ms");
         const std::vector<std::int16_t> played = playedToDisk(
             root.path().string(),
