@@ -32,10 +32,14 @@
 #include "media/Fixtures.h"
 #include "media/SoundFile.h"
 #include "media/SoundFixtures.h"
+#include "platform/Waiting.h"
 #include "platform/sdl/SdlSound.h"
 
 namespace korvell {
 namespace {
+
+using waiting::stuck;
+using waiting::waitUntil;
 
 // Decodes an effect, as start-up does the game's, then plays it.
 void playDecoded(SdlSound& sound, std::string_view effect) {
@@ -156,24 +160,8 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
 
 using namespace std::chrono_literals;
 
-// A wait for the sound layer's threads gives up after this long, which only
-// a stuck run takes.
-constexpr auto stuck = 60s;
 // A fade lasts 5 ms: 220 frames at 44.1 kHz.
 constexpr std::size_t fadeFrames = 220;
-
-// Returns once `met` holds; fails the test, naming what it waited for, once
-// it has waited `stuck`.
-bool waitUntil(std::string_view what, const std::function<bool()>& met) {
-    for (const auto giveUp = std::chrono::steady_clock::now() + stuck; !met();) {
-        if (std::chrono::steady_clock::now() > giveUp) {
-            ADD_FAILURE() << "still waiting after " << stuck.count() << " s for " << what;
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
 
 // What the mixer has played: each buffer the device takes from it, copied
 // as it goes, 16-bit samples of 2 channels at 44.1 kHz.
