@@ -45,8 +45,9 @@
 #
 # Usage: tools/measure_against_bare_loop.sh [GAME] [BARE_LOOP_SOURCE] [SECONDS] [RUNS]
 #   GAME              the game executable, with its KORVELL folder and
-#                     korvell_replay beside it (build/korvell)
-#   BARE_LOOP_SOURCE  the reference loop's source (../shared/tools/bare-sdl-loop.cpp)
+#                     korvell_replay beside it (build/korvell in this repository)
+#   BARE_LOOP_SOURCE  the reference loop's source (../shared/tools/bare-sdl-loop.cpp
+#                     beside this repository)
 #   SECONDS, RUNS     30 and 3; SECONDS at most 57
 set -euo pipefail
 
@@ -58,7 +59,7 @@ time is up as it runs out: it is down to 0 60.6 s after the round begins, and th
 $settle_seconds s after the round shows, so a longer run would measure the time-up and the round that follows"
 source "$(dirname "$0")/measure_setup.sh"
 replay=$(dirname "$game")/korvell_replay
-[[ -x "$replay" ]] || { echo "no replay tool at $replay" >&2; exit 2; }
+[[ -x "$replay" ]] || { echo "$tool: no replay tool at $replay (build it beside GAME)" >&2; exit 2; }
 
 work=$(mktemp -d)
 bare_pid="" held=""

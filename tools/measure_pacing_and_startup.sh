@@ -10,8 +10,10 @@
 # ends before its figure is taken, fails the tool, which then gives no figures.
 #
 # Usage: tools/measure_pacing_and_startup.sh [GAME] [BARE_LOOP_SOURCE] [SECONDS] [RUNS]
-#   GAME              the game executable, with its KORVELL folder beside it (build/korvell)
-#   BARE_LOOP_SOURCE  the reference loop's source (../shared/tools/bare-sdl-loop.cpp)
+#   GAME              the game executable, with its KORVELL folder beside it
+#                     (build/korvell in this repository)
+#   BARE_LOOP_SOURCE  the reference loop's source (../shared/tools/bare-sdl-loop.cpp
+#                     beside this repository)
 #   SECONDS, RUNS     60 and 5
 set -euo pipefail
 

@@ -27,8 +27,9 @@ if [[ -z "$comma_locale" ]]; then
 fi
 
 # under_locale COMMANDS: run by a shell started under the locale, as bash
-# reads it as it starts, with the helpers; stopped after 30 s (status 124).
-under_locale() { timeout 30 env LC_ALL="$comma_locale" bash -c "source '$waiting'; $1"; }
+# reads it as it starts, with the helpers; stopped after twice `stuck`
+# (status 124).
+under_locale() { timeout $((2 * stuck)) env LC_ALL="$comma_locale" bash -c "source '$waiting'; $1"; }
 [[ "$(under_locale 'echo $EPOCHREALTIME')" == *,* ]] ||
     fail "under $comma_locale bash writes EPOCHREALTIME without a comma, so it tests nothing"
 
@@ -40,16 +41,16 @@ read -r before after < <(under_locale 'a=$(now); sleep 0.3; echo "$a $(now)"')
 echo "ok: now reads whole microseconds under $comma_locale"
 
 # A wait for what comes half a second later is met.
-under_locale "(sleep 0.5; touch '$work/ready') & poll 5 test -e '$work/ready'" ||
-    fail "poll 5 did not see a file made half a second after it began"
-echo "ok: a wait of five seconds for a file made after half a second is met"
+under_locale "(sleep 0.5; touch '$work/ready') & poll $stuck test -e '$work/ready'" ||
+    fail "poll $stuck did not see a file made half a second after it began"
+echo "ok: a wait of $stuck s for a file made after half a second is met"
 
 # A wait of one second for what never comes fails, after its second and long
-# before the 30 s after which it is stopped.
+# before it is stopped.
 status=0 began=$(now)
 under_locale 'poll 1 false' || status=$?
 took=$(($(now) - began))
-((status != 124)) || fail "poll 1 false was still waiting after 30 s"
+((status != 124)) || fail "poll 1 false was still waiting after $((2 * stuck)) s"
 ((status != 0)) || fail "poll 1 false succeeded"
 ((took >= 1000000)) || fail "poll 1 false gave up after $((took / 1000)) ms"
 echo "ok: a wait of one second for nothing ends after it, failing"

@@ -81,7 +81,7 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window i
 if [[ "$wm" != none ]]; then
     $wm >/dev/null 2>&1 &  # unquoted: the command and its arguments
     wm_pid=$!
-    poll 5 wm_runs || fail "the window manager did not start"
+    poll "$stuck" wm_runs || fail "the window manager did not start"
 fi
 start_game
 
@@ -89,27 +89,27 @@ start_game
 # menu, windowed.
 leave_splash window_fills
 leave_title window_fills
-poll 5 window_fills menu || fail "the windowed menu: $note"
+poll "$stuck" window_fills menu || fail "the windowed menu: $note"
 echo "ok: windowed menu ($(window_size))"
 
 # Options, sound effects, full screen: the title picture over the whole screen.
 press 3
-poll 5 window_fills options || fail "the windowed options: $note"
+poll "$stuck" window_fills options || fail "the windowed options: $note"
 press 1
-poll 5 window_fills display || fail "the windowed display options: $note"
+poll "$stuck" window_fills display || fail "the windowed display options: $note"
 press 1
-poll 5 root_fills title || fail "full screen: $note"
+poll "$stuck" root_fills title || fail "full screen: $note"
 echo "ok: full screen fills ${screen} at the largest whole scale"
 press space
-poll 5 root_fills menu || fail "the menu in full screen: $note"
+poll "$stuck" root_fills menu || fail "the menu in full screen: $note"
 
 # Options, sound effects, windowed mode: the menu in its window again.
 press 3
-poll 5 root_fills options || fail "the options in full screen: $note"
+poll "$stuck" root_fills options || fail "the options in full screen: $note"
 press 1
-poll 5 root_fills display || fail "the display options in full screen: $note"
+poll "$stuck" root_fills display || fail "the display options in full screen: $note"
 press 2
-poll 5 window_fills menu || fail "back in windowed mode: $note"
+poll "$stuck" window_fills menu || fail "back in windowed mode: $note"
 if [[ "$wm" == none ]]; then
     [[ "$(window_size)" == "320 200" ]] || fail "back in windowed mode the window is $(window_size), not 320 200"
 fi

@@ -77,10 +77,10 @@ splash_shown() {
 }
 SDL_VIDEO_DUMMY_SAVE_FRAMES=1 near/korvell >"$log" 2>&1 &
 pid=$!
-poll 10 splash_shown || fail "near: the game never showed its splash"
+poll "$stuck" splash_shown || fail "near: the game never showed its splash"
 # SDL takes a terminate signal as the window closing: the game ends by itself.
 kill -TERM "$pid"
-poll 5 program_ended || fail "near: the game did not end on a terminate signal"
+poll "$stuck" program_ended || fail "near: the game did not end on a terminate signal"
 ((status == 0)) || fail "near: the game ended with status $status"
 ! grep -q "cannot load" "$log" || fail "near: the game could not load a file"
 rm -f SDL_window*.bmp
@@ -94,15 +94,15 @@ echo "ok: the tool started from another folder draws its own splash"
 
 # --- from a folder over PATH_MAX --------------------------------------------------------------
 
-# ends_with_one_line NAME PROGRAM ARGUMENTS...: the program ends within five
-# seconds with a non-zero status, having said exactly one line, that it cannot
-# find its folder.
+# ends_with_one_line NAME PROGRAM ARGUMENTS...: the program ends with a
+# non-zero status, having said exactly one line, that it cannot find its
+# folder.
 ends_with_one_line() {
     local name=$1 status
     shift
     "$@" >"$log" 2>&1 &
     pid=$!
-    ended_badly "$name" 5
+    ended_badly "$name"
     # The program's own lines: a sanitizer build adds a warning of its own
     # ("==PID==...") about the same long name.
     local own

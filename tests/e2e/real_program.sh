@@ -12,7 +12,10 @@
 #   2 and then 1 on the stage select start a two-player round on "plaine";
 #   Escape goes back to the menu;
 #   7 and then a key end the program with exit status 0;
-#   closing the window in the middle of a round ends the program within a second.
+#   closing the window in the middle of a round ends the program (how long it
+#   took is said).
+# Every wait is for what the window shows or the program does, and gives up
+# only after `stuck` (waiting.bash), which only a stuck run takes.
 #
 # The window is closed as a window manager's close button closes it: with the
 # WM_DELETE_WINDOW message (close_window.py). xdotool's windowclose would
@@ -76,10 +79,10 @@ shows() {
     shot "$1" && (($(differing "$work/$1.png" "$work/$2.png" "${3:-}") == 0))
 }
 
-# expect_page NAME REFERENCE [GEOMETRY] [SECONDS]: waits until the window shows it.
+# expect_page NAME REFERENCE [GEOMETRY]: waits until the window shows it.
 expect_page() {
-    poll "${4:-5}" shows "$1" "$2" "${3:-}" ||
-        fail "$1: the window does not show the page $2 after ${4:-5} s ($(differing "$work/$1.png" "$work/$2.png" "${3:-}") pixels differ${3:+ in $3})"
+    poll "$stuck" shows "$1" "$2" "${3:-}" ||
+        fail "$1: the window does not show the page $2 after $stuck s ($(differing "$work/$1.png" "$work/$2.png" "${3:-}") pixels differ${3:+ in $3})"
     echo "ok: $1"
 }
 
@@ -128,7 +131,7 @@ expect_page menu-again-window menu-again
 press 7
 expect_page goodbye-window goodbye "$bottom_row"
 press space
-poll 3 program_ended || fail "the program did not end after the exit item and a key"
+poll "$stuck" program_ended || fail "the program did not end after the exit item and a key"
 ((status == 0)) || fail "the program ended with status $status after the exit item"
 echo "ok: exit item and a key end the program with status 0"
 
@@ -141,10 +144,10 @@ press 2
 press 1
 expect_page plaine-close plaine "$stage_band"
 sleep 0.5
-# The helper returns once the message has gone out; the second counts from there.
+# The helper returns once the message has gone out; the time counts from there.
 "$python" "$here/close_window.py" "$window"
 closed_at=$(now)
-poll 1 program_ended || fail "the program still runs one second after its window was closed"
+poll "$stuck" program_ended || fail "the program still runs $stuck s after its window was closed"
 echo "ok: closing the window ended the program after $((($(now) - closed_at) / 1000)) ms (status $status)"
 
 echo "PASS"

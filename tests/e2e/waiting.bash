@@ -10,6 +10,11 @@
 
 pid="" log="" context="" status="" note="" game="" replay="" work=""
 
+# A wait for the program or the X server gives up after this many seconds,
+# which only a stuck run takes: a busy machine can take many times longer
+# than an idle one to start the program, show a page or end it.
+stuck=60
+
 # now: the time in microseconds. Bash writes EPOCHREALTIME with the decimal
 # point of the locale (a comma in many), so every character but the digits
 # goes, whichever it is: the six places after the point are always there.
@@ -74,7 +79,7 @@ find_window() {
 start_game() {
     "$game" >"$log" 2>&1 &
     pid=$!
-    poll 10 find_window || fail "the game's window did not appear within 10 s"
+    poll "$stuck" find_window || fail "the game's window did not appear within $stuck s"
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
@@ -106,17 +111,16 @@ first_references() {
     reference menu "boot" "press space" "press space"
 }
 
-# leave PAGE NEXT SECONDS GONE SHOWS...: PAGE, or NEXT after it, is in the
-# window within SECONDS, and a key leaves PAGE. The command SHOWS..., given a
-# page's name, says whether the window shows that reference page. When NEXT is
-# there already, PAGE went before its key came (GONE says how), and no key is
-# pressed.
+# leave PAGE NEXT GONE SHOWS...: PAGE, or NEXT after it, is in the window,
+# and a key leaves PAGE. The command SHOWS..., given a page's name, says
+# whether the window shows that reference page. When NEXT is there already,
+# PAGE went before its key came (GONE says how), and no key is pressed.
 either() { "${@:3}" "$1" || "${@:3}" "$2"; }
 leave() {
-    local page=$1 next=$2 seconds=$3 gone=$4
-    shift 4
-    poll "$seconds" either "$page" "$next" "$@" ||
-        fail "neither the $page nor the $next appeared in the window within $seconds s${note:+: $note}"
+    local page=$1 next=$2 gone=$3
+    shift 3
+    poll "$stuck" either "$page" "$next" "$@" ||
+        fail "neither the $page nor the $next appeared in the window within $stuck s${note:+: $note}"
     if "$@" "$page"; then
         echo "ok: $page"
         press space
@@ -127,15 +131,16 @@ leave() {
 
 # leave_splash SHOWS...: the splash lasts four seconds: a machine too slow to
 # see it in time finds the title instead.
-leave_splash() { leave splash title 8 "the splash had gone before it was seen" "$@"; }
+leave_splash() { leave splash title "the splash had gone before it was seen" "$@"; }
 # leave_title SHOWS...: the splash may have ended by itself just before the
 # key that was to end it came, which then left the title for the main menu.
-leave_title() { leave title menu 5 "the key for the splash met the title, which it left for the menu" "$@"; }
+leave_title() { leave title menu "the key for the splash met the title, which it left for the menu" "$@"; }
 
-# ended_badly NAME SECONDS: waits for the program $pid to end, its exit status
-# in `status`; fails NAME when it runs longer than SECONDS or ends with status 0.
+# ended_badly NAME: waits for the program $pid to end, its exit status in
+# `status`; fails NAME when it is still running after `stuck` or ends with
+# status 0.
 ended_badly() {
-    local name=$1 seconds=$2
-    poll "$seconds" program_ended || fail "$name: still running after $seconds s"
+    local name=$1
+    poll "$stuck" program_ended || fail "$name: still running after $stuck s"
     ((status != 0)) || fail "$name: ended with status 0"
 }

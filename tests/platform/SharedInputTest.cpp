@@ -1,6 +1,7 @@
 // The key and pad state shared between the window's thread and the game's.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -8,11 +9,31 @@
 
 #include "platform/HeadlessPlatform.h"
 #include "platform/SharedInput.h"
+#include "platform/Waiting.h"
 
 namespace korvell {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A wait ends only at a key pressed after it began, and on a busy machine the
+// wait can begin long after a thread started beside it has pressed its key:
+// the thread presses `first`, then again and again a key the game never
+// tests, which types nothing, until `wait` has returned.
+void pressedUntilItEnds(SharedInput& input, const std::function<void()>& first, const std::function<void()>& wait) {
+    std::atomic<bool> ended = false;
+    std::thread player([&] {
+        std::this_thread::sleep_for(20ms);
+        first();
+        while (!ended) {
+            std::this_thread::sleep_for(10ms);
+            input.keyDown(0, "");
+        }
+    });
+    wait();
+    ended = true;
+    player.join();
+}
 
 TEST(SharedInput, AKeyIsHeldFromItsPressToItsReleaseOnly) {
     SharedInput input;
@@ -43,12 +64,7 @@ TEST(SharedInput, AWaitEndsAtANewKeyWhichIsThenHeld) {
     SharedInput input;
     input.keyDown('x', "x");
     input.keyUp('x');
-    std::thread player([&] {
-        std::this_thread::sleep_for(30ms);
-        input.keyDown('2', "2");
-    });
-    input.waitForKey();
-    player.join();
+    pressedUntilItEnds(input, [&] { input.keyDown('2', "2"); }, [&] { input.waitForKey(); });
     EXPECT_FALSE(input.isKeyHeld('x'));
     EXPECT_TRUE(input.isKeyHeld('2'));
     EXPECT_EQ(input.readKey(), "x");
@@ -84,16 +100,13 @@ TEST(TypedKeyBuffer, KeepsItsNewestKeysOnBothPlatformsWhenFlooded) {
     }
 }
 
+// A wait ends at a key (one the game never tests too) long before its time
+// is out; a sleep lasts its time with keys held.
 TEST(SharedInput, WaitSecondsEndsEarlyOnAKeyButASleepDoesNot) {
     SharedInput input;
-    std::thread player([&] {
-        std::this_thread::sleep_for(20ms);
-        input.keyDown(0, "");   // a key the game never tests still ends a wait
-    });
     auto start = std::chrono::steady_clock::now();
-    input.waitMs(5000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-    player.join();
+    pressedUntilItEnds(input, [] {}, [&] { input.waitMs(std::chrono::milliseconds(2 * waiting::stuck).count()); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, waiting::stuck);
     start = std::chrono::steady_clock::now();
     input.keyDown('a', "a");
     input.sleepMs(30);

@@ -4,10 +4,19 @@
 // the contact sheet), and the generators of each part of the tree.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace assetgen {
+
+// Ends the generator with one line on standard error saying what it could
+// not do, to which file or folder and, when known, why; then status 1.
+[[noreturn]] void fail(const std::string& what, const std::string& path, const std::string& why = "");
+// Makes `folder` and every folder above it that is missing.
+void makeFolder(const std::filesystem::path& folder);
+// Writes `bytes` to `file`, in place of what it held, making its folder first.
+void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 struct Colour {
     std::uint8_t r = 0, g = 0, b = 0;

@@ -5,21 +5,11 @@
 #include <gif_lib.h>
 #include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "assetgen/Assets.h"
 
 namespace assetgen {
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what, const std::string& path) {
-    std::fprintf(stderr, "korvell_assetgen: %s: %s\n", what.c_str(), path.c_str());
-    std::exit(1);
-}
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -118,13 +108,6 @@ std::vector<std::uint8_t> encodePng(const Picture& p, const std::string& path) {
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
-}
-
-void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) fail("cannot write", file.string());
 }
 
 }  // namespace

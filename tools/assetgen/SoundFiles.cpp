@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "assetgen/Assets.h"
@@ -21,21 +20,17 @@ constexpr int oggSerialNumber = 0x4B4F5256;   // "KORV"
 constexpr float vorbisQuality = 0.4f;          // about 80 kbit/s for mono: plenty for chip sounds
 constexpr int encodeChunk = 1024;
 
-class OutputFile {
+// An Ogg file's bytes, a page at a time.
+class OggBytes {
 public:
-    explicit OutputFile(const std::filesystem::path& path) : stream_(path, std::ios::binary) {
-        if (!stream_) throw std::runtime_error("cannot write " + path.string());
-    }
-    void write(const void* data, std::size_t size) {
-        stream_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     void write(const ogg_page& page) {
-        write(page.header, static_cast<std::size_t>(page.header_len));
-        write(page.body, static_cast<std::size_t>(page.body_len));
+        bytes_.insert(bytes_.end(), page.header, page.header + page.header_len);
+        bytes_.insert(bytes_.end(), page.body, page.body + page.body_len);
     }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:
-    std::ofstream stream_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 // The libvorbis encoder's state, released in one place.
@@ -67,7 +62,7 @@ struct VorbisEncoder {
     VorbisEncoder(const VorbisEncoder&) = delete;
     VorbisEncoder& operator=(const VorbisEncoder&) = delete;
 
-    void writeHeaders(OutputFile& out) {
+    void writeHeaders(OggBytes& out) {
         ogg_packet identification, comments, codebooks;
         vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &codebooks);
         ogg_stream_packetin(&stream, &identification);
@@ -80,7 +75,7 @@ struct VorbisEncoder {
 
     // Hands `count` samples to the encoder (0 marks the end of the sound)
     // and writes every page that is ready.
-    void encode(const float* samples, int count, OutputFile& out) {
+    void encode(const float* samples, int count, OggBytes& out) {
         if (count > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, count);
             std::copy(samples, samples + count, buffer[0]);
@@ -98,7 +93,7 @@ struct VorbisEncoder {
         }
     }
 
-    void finish(OutputFile& out) {
+    void finish(OggBytes& out) {
         encode(nullptr, 0, out);
         ogg_page page;
         while (ogg_stream_flush(&stream, &page) != 0) out.write(page);
@@ -106,7 +101,7 @@ struct VorbisEncoder {
 };
 
 void writeOgg(const std::filesystem::path& path, const std::vector<float>& samples) {
-    OutputFile out(path);
+    OggBytes out;
     VorbisEncoder encoder;
     encoder.writeHeaders(out);
     for (std::size_t at = 0; at < samples.size(); at += encodeChunk) {
@@ -114,13 +109,18 @@ void writeOgg(const std::filesystem::path& path, const std::vector<float>& sampl
         encoder.encode(samples.data() + at, static_cast<int>(count), out);
     }
     encoder.finish(out);
+    writeFile(path, out.bytes());
 }
 
 void putLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void putTag(std::vector<std::uint8_t>& bytes, const char (&tag)[5]) { bytes.insert(bytes.end(), tag, tag + 4); }
+// A byte at a time: GCC 12 takes four bytes copied whole into a vector that
+// grew by single bytes for a write past its end.
+void putTag(std::vector<std::uint8_t>& bytes, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 void writeWav(const std::filesystem::path& path, const std::vector<float>& samples) {
     constexpr std::uint32_t bytesPerSample = 2;
@@ -143,21 +143,20 @@ void writeWav(const std::filesystem::path& path, const std::vector<float>& sampl
         const long value = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
         putLittleEndian(bytes, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)), 2);
     }
-    OutputFile(path).write(bytes.data(), bytes.size());
+    writeFile(path, bytes);
 }
 
 }  // namespace
 
 void AssetWriter::sound(const std::string& relativePath, const std::vector<float>& samples) {
     const std::filesystem::path path = std::filesystem::path(root_) / "KORVELL" / relativePath;
-    std::filesystem::create_directories(path.parent_path());
     const std::string extension = path.extension().string();
     if (extension == ".ogg")
         writeOgg(path, samples);
     else if (extension == ".wav")
         writeWav(path, samples);
     else
-        throw std::runtime_error("no sound format for " + relativePath);
+        fail("a sound must be .ogg or .wav", path.string());
 }
 
 }  // namespace assetgen

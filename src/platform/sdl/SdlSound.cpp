@@ -14,8 +14,9 @@ namespace {
 constexpr int fadeMs = 5;
 constexpr int bufferFrames = 1024;
 // The quit waits this long at most for the mixer to play the last fades: a
-// buffer or two, unless the device has stopped calling.
-constexpr auto lastFadeWait = std::chrono::milliseconds(250);
+// buffer or two, or a call a loaded machine makes a quarter of a second
+// late and more, unless the device has stopped calling.
+constexpr auto lastFadeWait = std::chrono::seconds(1);
 // What the reader hands the converter at a time, in samples.
 constexpr std::size_t scratchSamples = 4096;
 
@@ -170,7 +171,8 @@ void SdlSound::play(std::string_view path) {
 SdlSound::DecodingCost SdlSound::themeCost(SoundHandle sound) const {
     const Theme* theme = handled(sound);
     if (!theme) return {};
-    return {theme->decodersBuilt.load(std::memory_order_relaxed), theme->samplesDecoded.load(std::memory_order_relaxed)};
+    return {theme->decodersBuilt.load(std::memory_order_relaxed), theme->samplesDecoded.load(std::memory_order_relaxed),
+            theme->blocksFilled.load(std::memory_order_relaxed)};
 }
 
 void SdlSound::waitForDecoding() {
@@ -319,6 +321,7 @@ void SdlSound::fillThemeRing() {
         if (frames < 0) return refuseTheme(*theme, why);
         block->frames = static_cast<int>(frames);
         ring.publish();
+        theme->blocksFilled.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

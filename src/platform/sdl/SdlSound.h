@@ -60,10 +60,12 @@ public:
 
     // What reading a theme has cost since it was opened, as its reader
     // counts it (SoundFile.h): the decoders built from its headers and the
-    // samples decoded. Nothing until it is checked; for the tests.
+    // samples decoded; and the blocks of the ring filled from it. Nothing
+    // until it is checked; for the tests.
     struct DecodingCost {
         std::uint64_t decodersBuilt = 0;
         std::uint64_t samplesDecoded = 0;
+        std::uint64_t blocksFilled = 0;
     };
     DecodingCost themeCost(SoundHandle sound) const;
 
@@ -79,6 +81,7 @@ private:
         SDL_AudioStream* converter = nullptr;
         std::atomic<std::uint64_t> decodersBuilt{0};
         std::atomic<std::uint64_t> samplesDecoded{0};
+        std::atomic<std::uint64_t> blocksFilled{0};
     };
     // What the decoding thread is asked to do besides the theme's ring.
     struct Job {

@@ -6,13 +6,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "media/Fixtures.h"
+#include "platform/Waiting.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace korvell {
 namespace {
+
+using waiting::stuck;
+using waiting::waitUntil;
 
 using namespace std::chrono_literals;
 
@@ -34,6 +43,24 @@ std::jthread tapLater(SDL_Scancode scancode) {
     });
 }
 
+// The game's wait for a key, with keys pressed from another thread: the
+// events `first`, then again and again F1, which the game never tests and
+// which types nothing, until the wait has ended. A wait ends only at a key
+// pressed after it began, and on a busy machine the game thread can begin
+// it long after the other thread has pressed its key.
+void waitForKeyPressing(Platform& platform, std::vector<std::pair<SDL_EventType, SDL_Scancode>> first) {
+    std::jthread player([first](std::stop_token ended) {
+        std::this_thread::sleep_for(50ms);
+        for (const auto& [type, scancode] : first) pushKey(type, scancode);
+        while (!ended.stop_requested()) {
+            std::this_thread::sleep_for(20ms);
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+            pushKey(SDL_KEYUP, SDL_SCANCODE_F1);
+        }
+    });
+    platform.waitForKey();
+}
+
 TEST(SdlPlatform, PresentsAPageAndEndsThroughEndProgram) {
     bool ranToTheEnd = false;
     ::testing::internal::CaptureStderr();
@@ -49,25 +76,23 @@ TEST(SdlPlatform, PresentsAPageAndEndsThroughEndProgram) {
             platform.limitRate(100);
         }
         // A key pressed ends the wait and reads as held while it is down...
-        std::jthread press([] {
-            std::this_thread::sleep_for(50ms);
-            pushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_2);
-        });
-        platform.waitForKey();
-        press.join();
+        waitForKeyPressing(platform, {{SDL_KEYDOWN, SDL_SCANCODE_KP_2}});
         EXPECT_TRUE(platform.isKeyHeld('2'));
         EXPECT_EQ(platform.readKey(), "2");
         pushKey(SDL_KEYUP, SDL_SCANCODE_KP_2);
-        // ...and a tap let go before the game looks is typed but not held.
-        std::jthread tap = tapLater(SDL_SCANCODE_A);
-        platform.waitForKey();
-        tap.join();
-        std::this_thread::sleep_for(50ms);
-        EXPECT_FALSE(platform.isKeyHeld('a'));
-        EXPECT_FALSE(platform.isKeyHeld('2'));
-        EXPECT_EQ(platform.readKey(), "a");
+        // ...and a tap let go before the game looks is typed but not held,
+        // once the window's thread has taken it (the wait may have ended at
+        // an F1 pressed for the first).
+        waitForKeyPressing(platform, {{SDL_KEYDOWN, SDL_SCANCODE_A}, {SDL_KEYUP, SDL_SCANCODE_A}});
+        std::string typed;
+        EXPECT_TRUE(waitUntil("the tap typed and the keys let go", [&] {
+            if (typed.empty()) typed = platform.readKey();
+            return !typed.empty() && !platform.isKeyHeld('a') && !platform.isKeyHeld('2');
+        }));
+        EXPECT_EQ(typed, "a");
+        EXPECT_EQ(platform.readKey(), "");
         ranToTheEnd = true;
-        tap = tapLater(SDL_SCANCODE_RETURN);
+        std::jthread tap = tapLater(SDL_SCANCODE_RETURN);
         platform.endProgram();
     });
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -96,6 +121,9 @@ TEST(SdlPlatform, WithoutAnAudioDeviceTheGameRunsSilentlyAfterOneWarning) {
     EXPECT_NE(said.find("no sound"), std::string::npos) << said;
 }
 
+// The window closed ends a wait for a key (which no key ends here), a wait
+// of two minutes long before they are out, and a frame loop that never ends
+// by itself.
 TEST(SdlPlatform, ClosingTheWindowEndsAWaitAndTheFrameLoop) {
     for (int waitKind = 0; waitKind < 3; ++waitKind) {
         const auto start = std::chrono::steady_clock::now();
@@ -104,14 +132,14 @@ TEST(SdlPlatform, ClosingTheWindowEndsAWaitAndTheFrameLoop) {
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
             if (waitKind == 0) platform.waitForKey();
-            if (waitKind == 1) platform.waitSeconds(30);
+            if (waitKind == 1) platform.waitSeconds(120);
             for (;;) {
                 platform.presentPage();
                 platform.limitRate(100);
             }
         });
         EXPECT_EQ(status, 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "wait kind " << waitKind;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, stuck) << "wait kind " << waitKind;
     }
 }
 

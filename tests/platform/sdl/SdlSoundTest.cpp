@@ -1,33 +1,45 @@
 // The sound layer: the theme and the effects start, stop and cut one
 // another without a fault, on SDL's dummy audio driver; and what the mixer
-// plays, written to a file by SDL's disk audio driver, is the theme looping
-// without a seam and fading out, restarting only after its fade, the
-// effects as their files hold them and every cut faded, however late the
-// mixer's calls come.
+// plays, paced by SDL's disk audio driver, is the theme looping without a
+// seam and fading out, restarting only after its fade, the effects as their
+// files hold them and every cut faded, however late the mixer's calls come.
+// Each test waits for what it needs played or decoded, never for a time: on
+// a busy machine the decoding thread may fill the theme's ring late, and the
+// theme then fades in, as it is made to, and the mixer may play far less
+// than a given time's worth.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/Warnings.h"
 #include "media/Fixtures.h"
 #include "media/SoundFile.h"
 #include "media/SoundFixtures.h"
+#include "platform/Waiting.h"
 #include "platform/sdl/SdlSound.h"
 
 namespace korvell {
 namespace {
+
+using waiting::stuck;
+using waiting::waitUntil;
 
 // Decodes an effect, as start-up does the game's, then plays it.
 void playDecoded(SdlSound& sound, std::string_view effect) {
@@ -146,66 +158,193 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), refused) << said;
 }
 
+using namespace std::chrono_literals;
+
+// A fade lasts 5 ms: 220 frames at 44.1 kHz.
+constexpr std::size_t fadeFrames = 220;
+
+// What the mixer has played: each buffer the device takes from it, copied
+// as it goes, 16-bit samples of 2 channels at 44.1 kHz.
+class Played {
+public:
+    // SDL_mixer's hook after each buffer it has mixed, on the audio thread.
+    static void record(void* self, Uint8* stream, int bytes) {
+        auto& played = *static_cast<Played*>(self);
+        const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+        std::lock_guard lock(played.lock_);
+        played.samples_.insert(played.samples_.end(), samples, samples + bytes / 2);
+        played.buffersEnd_.push_back(played.samples_.size());
+    }
+
+    std::vector<std::int16_t> samples() const {
+        std::lock_guard lock(lock_);
+        return samples_;
+    }
+    std::size_t frames() const {
+        std::lock_guard lock(lock_);
+        return samples_.size() / 2;
+    }
+
+    // Returns once `met` holds of what has been played so far.
+    bool waitFor(std::string_view what, const std::function<bool(const std::vector<std::int16_t>&)>& met) const {
+        std::vector<std::int16_t> played;
+        return waitUntil(what, [&] {
+            {
+                std::lock_guard lock(lock_);
+                if (samples_.size() == played.size()) return false;
+                played = samples_;
+            }
+            return met(played);
+        });
+    }
+
+    // Returns once the mixer has played `frames` frames after the buffer it
+    // may have been mixing when asked: frames mixed wholly after whatever
+    // was asked of the sound layer before.
+    bool playFor(std::size_t frames, std::string_view what) const {
+        std::size_t buffers = 0;
+        {
+            std::lock_guard lock(lock_);
+            buffers = buffersEnd_.size();
+        }
+        return waitUntil(what, [&] {
+            std::lock_guard lock(lock_);
+            return buffersEnd_.size() > buffers && samples_.size() >= buffersEnd_[buffers] + 2 * frames;
+        });
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::int16_t> samples_;
+    std::vector<std::size_t> buffersEnd_;   // where each buffer ends in samples_
+};
+
 // Plays through SDL's disk audio driver and gives back what the mixer
-// played, as 16-bit samples of 2 channels at 44.1 kHz. The mixer is called
-// for a buffer (23 ms of sound) every `callEveryMs`, as it is on a loaded
-// machine, or as often as it plays when 0.
-std::vector<std::int16_t> playedToDisk(const std::string& root, const std::function<void(SdlSound&)>& play, int callEveryMs = 0) {
+// played. The mixer is called for a buffer (23 ms of sound) every
+// `callEveryMs`, as it is on a loaded machine, or as often as it plays when 0.
+std::vector<std::int16_t> playedToDisk(const std::string& root, const std::function<void(SdlSound&, const Played&)>& play, int callEveryMs = 0) {
     const std::string driver = SDL_getenv("SDL_AUDIODRIVER") ? SDL_getenv("SDL_AUDIODRIVER") : "";
-    const std::string output = root + "/played.raw";
     SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-    SDL_setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", (root + "/played.raw").c_str(), 1);
     if (callEveryMs > 0) SDL_setenv("SDL_DISKAUDIODELAY", std::to_string(callEveryMs).c_str(), 1);
     Warnings warnings;
+    Played played;
     {
         SdlSound sound(root, warnings);
-        play(sound);
+        Mix_SetPostMix(Played::record, &played);
+        play(sound, played);
     }
+    Mix_SetPostMix(nullptr, nullptr);
     SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
     ::unsetenv("SDL_DISKAUDIODELAY");
-    const fixtures::Bytes bytes = fixtures::readBytes(output);
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
+    return played.samples();
 }
 
-// A theme of 2205 frames (50 ms), each frame a step up a saw: once it
-// starts, the output is that saw over and over with no frame lost or doubled
-// at the seam, until the stop, when it falls to silence within the fade
-// (220 frames) and stays silent.
+// A stretch of what was played that is a theme at its full level: the
+// theme's frames one after another, round its loop.
+struct Stretch {
+    std::size_t first = 0, end = 0;   // the frames played, [first, end)
+    std::size_t from = 0;             // the theme's frame played at `first`
+    std::size_t length() const { return end - first; }
+    // Where the theme's first frame was played, had it played at its full
+    // level from there on.
+    long start() const { return static_cast<long>(first) - static_cast<long>(from); }
+};
+
+// Every stretch of `played` that is `theme` at its full level, both
+// interleaved frames of 2 channels, each frame told by its samples (a
+// theme shaped so that few of its frames share them). A stretch no longer
+// than a faded frame's chance likeness to frames of the theme is left out.
+std::vector<Stretch> stretchesOf(const std::vector<std::int16_t>& theme, const std::vector<std::int16_t>& played) {
+    constexpr std::size_t likeness = 32;
+    const std::size_t period = theme.size() / 2, frames = played.size() / 2;
+    const auto frameOf = [](const std::vector<std::int16_t>& s, std::size_t f) { return std::pair{s[2 * f], s[2 * f + 1]}; };
+    std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::size_t>> framesLike;
+    for (std::size_t i = 0; i < period; ++i) framesLike[frameOf(theme, i)].push_back(i);
+    std::vector<Stretch> stretches;
+    for (std::size_t f = 0; f < frames;) {
+        Stretch longest{f, f, 0};
+        if (const auto like = framesLike.find(frameOf(played, f)); like != framesLike.end()) {
+            for (const std::size_t from : like->second) {
+                std::size_t end = f;
+                for (std::size_t i = from; end < frames && frameOf(played, end) == frameOf(theme, i); ++end) i = (i + 1) % period;
+                if (end - f > longest.length()) longest = {f, end, from};
+            }
+        }
+        if (longest.length() <= likeness) {
+            ++f;
+            continue;
+        }
+        stretches.push_back(longest);
+        f = longest.end;
+    }
+    return stretches;
+}
+
+// The first frame of `played` that is not silent.
+std::size_t firstSounding(const std::vector<std::int16_t>& played) {
+    return static_cast<std::size_t>(std::find_if(played.begin(), played.end(), [](std::int16_t s) { return s != 0; }) - played.begin()) / 2;
+}
+
+// The frames of `played` from frame `from` on that are not silent: as much
+// of a theme as was played, faded or not, but none of the frames its ring
+// was dry for.
+std::size_t soundingFrom(const std::vector<std::int16_t>& played, std::size_t from) {
+    std::size_t sounding = 0;
+    for (std::size_t f = from; 2 * f + 1 < played.size(); ++f) sounding += played[2 * f] != 0 || played[2 * f + 1] != 0;
+    return sounding;
+}
+
+// A theme of 2205 frames (50 ms), each frame a step up a saw: it begins at
+// its start (faded in while its ring is still filling), then plays that saw
+// over and over at its full level with no frame lost or doubled at the seam,
+// four times round and more, until the stop, when it falls to silence within
+// the fade (220 frames) and stays silent.
 TEST(SdlSound, TheThemeLoopsWithoutASeamAndFadesOutWhenStopped) {
-    constexpr int period = 2205;
+    constexpr std::size_t period = 2205;
     std::vector<std::int16_t> saw;
-    for (int f = 0; f < period; ++f) saw.insert(saw.end(), 2, static_cast<std::int16_t>(1000 + 10 * f));
+    for (std::size_t f = 0; f < period; ++f) saw.insert(saw.end(), 2, static_cast<std::int16_t>(1000 + 10 * f));
     fixtures::TempFolder root;
     fixtures::writeBytes(root.file("theme.wav"), fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 2, 44100, 16)),
                                                                      fixtures::riffChunk("data", fixtures::pcm16(saw))}));
-    const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
+    // Four times round at its full level; or, when it breaks off, twice as
+    // much of it played, however faded.
+    const auto roundFourTimes = [&](const std::vector<std::int16_t>& played) {
+        const std::vector<Stretch> stretches = stretchesOf(saw, played);
+        return (!stretches.empty() && stretches.back().length() > 4 * period) || soundingFrom(played, 0) > 8 * period;
+    };
+    const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [&](SdlSound& sound, const Played& playing) {
         const SoundHandle theme = sound.open("theme.wav");
         ASSERT_NE(theme, 0);
         sound.waitForDecoding();
         sound.loop(theme);
-        SDL_Delay(400);
+        ASSERT_TRUE(playing.waitFor("the saw four times round", roundFourTimes));
         sound.stop(theme);
-        SDL_Delay(150);
+        ASSERT_TRUE(playing.playFor(period, "the stop's fade and 50 ms after it"));
     });
-    const std::size_t start = static_cast<std::size_t>(std::find_if(played.begin(), played.end(), [](std::int16_t s) { return s != 0; }) - played.begin());
-    ASSERT_LT(start, played.size());
-    std::size_t f = start / 2;
-    const std::size_t frames = played.size() / 2;
-    for (; f < frames && played[2 * f] == 1000 + 10 * static_cast<int>((f - start / 2) % period); ++f) {
-        ASSERT_EQ(played[2 * f], played[2 * f + 1]) << "frame " << f;
-    }
-    EXPECT_GE(f - start / 2, static_cast<std::size_t>(4 * period)) << "the saw broke off after " << f - start / 2 << " frames";
+    const std::vector<Stretch> stretches = stretchesOf(saw, played);
+    ASSERT_FALSE(stretches.empty()) << "the saw never played at its full level";
+    // Every frame before it reached its full level is one of its first,
+    // faded (no saw frame fades to silence): a silent frame is one its ring
+    // was still dry for, which plays none of it.
+    const std::size_t start = firstSounding(played);
+    const Stretch& full = stretches.front();
+    const auto fadedIn = std::count_if(played.begin() + static_cast<long>(2 * start), played.begin() + static_cast<long>(2 * full.first),
+                                       [](std::int16_t s) { return s != 0; }) / 2;
+    EXPECT_EQ(full.from, static_cast<std::size_t>(fadedIn)) << "it did not begin at its start";
+    const Stretch& last = stretches.back();
+    EXPECT_GT(last.length(), 4 * period) << "the saw broke off after " << last.length() << " frames, " << stretches.size() << " times";
     // The fade's first frame is the saw itself; from the next, the gain
     // falls a 220th a frame, never dropping dead.
-    const std::size_t fadeEnd = f + 221;
+    const std::size_t frames = played.size() / 2;
+    std::size_t f = last.end;
+    const std::size_t fadeEnd = f + fadeFrames + 1;
     ASSERT_LT(fadeEnd, frames);
     double gain = 1.0;
     for (; f < fadeEnd; ++f) {
-        const double next = played[2 * f] / (1000.0 + 10.0 * static_cast<double>((f - start / 2) % period));
+        const double next = played[2 * f] / static_cast<double>(saw[2 * ((last.from + f - last.first) % period)]);
         EXPECT_LE(next, gain) << "frame " << f;
-        EXPECT_LE(gain - next, 1.0 / 220 + 0.005) << "frame " << f;
+        EXPECT_LE(gain - next, 1.0 / fadeFrames + 0.005) << "frame " << f;
         gain = next;
     }
     EXPECT_TRUE(std::all_of(played.begin() + static_cast<long>(2 * fadeEnd), played.end(), [](std::int16_t s) { return s == 0; }))
@@ -236,19 +375,23 @@ TEST(SdlSound, AThemeOfOneSampleIsDecodedOnceHoweverLongItLoops) {
         std::string why;
         std::uint64_t onePass = 0;
         ASSERT_TRUE(SoundReader::open(root.file(c.name), SoundUse::streamed, why, &onePass)) << why;
+        const auto heldFor = [&](const std::vector<std::int16_t>& played) { return std::count(played.begin(), played.end(), c.held) / 2; };
         SdlSound::DecodingCost cost;
-        const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [&](SdlSound& sound) {
+        const std::vector<std::int16_t> played = playedToDisk(root.path().string(), [&](SdlSound& sound, const Played& playing) {
             const SoundHandle theme = sound.open(c.name);
             sound.waitForDecoding();
             sound.loop(theme);
-            SDL_Delay(300);
+            ASSERT_TRUE(waitUntil("a dozen blocks of the ring filled", [&] { return sound.themeCost(theme).blocksFilled > 12; }));
+            if (c.held != 0) {
+                ASSERT_TRUE(playing.waitFor("eight blocks of its sample", [&](const auto& p) { return heldFor(p) > 8 * 1024; }));
+            }
             sound.stop(theme);
             cost = sound.themeCost(theme);
         });
         EXPECT_EQ(cost.decodersBuilt, c.decodersBuilt);
         EXPECT_EQ(cost.samplesDecoded, onePass);
         if (c.held != 0) {
-            EXPECT_GT(std::count(played.begin(), played.end(), c.held), 2 * 8 * 1024) << "not eight blocks of it";
+            EXPECT_GT(heldFor(played), 8 * 1024) << "not eight blocks of it";
         }
     }
 }
@@ -273,18 +416,18 @@ TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogetherOrLate) {
     for (const int callEveryMs : {0, 70}) {
         const std::vector<std::int16_t> played = playedToDisk(
             root.path().string(),
-            [callEveryMs](SdlSound& sound) {
+            [](SdlSound& sound, const Played& playing) {
                 constexpr std::string_view effects[] = {"rising.wav", "falling.wav", "quiet.wav"};
                 sound.prepare(effects);
                 sound.waitForDecoding();
                 for (int cut = 0; cut < 3; ++cut) {
                     sound.play("rising.wav");
-                    SDL_Delay(static_cast<Uint32>(std::max(200, 8 * callEveryMs)));   // 8,000 frames or more played
+                    ASSERT_TRUE(playing.playFor(8000, "8,000 frames of the rising effect"));
                     for (int more = 0; more <= cut; ++more) {
                         sound.play("falling.wav");
                         sound.play("quiet.wav");
                     }
-                    SDL_Delay(static_cast<Uint32>(100 + callEveryMs));
+                    ASSERT_TRUE(playing.playFor(fadeFrames, "the cut faded out"));
                 }
             },
             callEveryMs);
@@ -300,37 +443,65 @@ TEST(SdlSound, EffectsCutOneAnotherWithoutAClickHoweverCloseTogetherOrLate) {
 // and looped again at once, as the title stops it and the credits start it,
 // it fades out over its 5 ms and only then begins again from its start;
 // the quit with it playing fades it out too. However late the mixer's calls
-// come, nothing played steps by more than a fade's step, the theme is heard
-// from its start twice, and what was played ends in silence.
+// come (up to 400 ms apart, the quit coming just after one), nothing played
+// steps by more than a fade's step, the theme is heard once round at its
+// full level before the stop and again after it from its start, faded in or
+// not, and what was played ends in silence.
 TEST(SdlSound, StopsRestartsAndTheQuitFadeTheThemeHoweverLateTheMixerRuns) {
-    constexpr int period = 2205;
+    constexpr std::size_t period = 2205;
     std::vector<std::int16_t> triangle;
-    for (int f = 0; f < period; ++f) triangle.insert(triangle.end(), 2, static_cast<std::int16_t>(20000 * std::min(f, period - f) / (period / 2)));
+    for (std::size_t f = 0; f < period; ++f) triangle.insert(triangle.end(), 2, static_cast<std::int16_t>(20000 * std::min(f, period - f) / (period / 2)));
     fixtures::TempFolder root;
     fixtures::writeBytes(root.file("theme.wav"), fixtures::riffWave({fixtures::riffChunk("fmt ", fixtures::formatBody(1, 2, 44100, 16)),
                                                                      fixtures::riffChunk("data", fixtures::pcm16(triangle))}));
-    for (const int callEveryMs : {0, 70, 250}) {
+    // The first stretch once round, and the first after it that began from
+    // the theme's start once the stretch before it had faded out (the fade's
+    // first frame is at the full level; a frame of silence in the fade, met
+    // in the triangle's first, can end a stretch one frame late).
+    const auto onceRound = [&](const std::vector<Stretch>& stretches) {
+        return std::find_if(stretches.begin(), stretches.end(), [&](const Stretch& s) { return s.length() >= period; });
+    };
+    const auto restarted = [&](const std::vector<Stretch>& stretches) {
+        auto at = onceRound(stretches);
+        if (at == stretches.end()) return at;
+        for (++at; at != stretches.end(); ++at) {
+            if (at->start() >= static_cast<long>((at - 1)->end + fadeFrames) - 2) break;
+        }
+        return at;
+    };
+    for (const int callEveryMs : {0, 70, 250, 400}) {
+        SCOPED_TRACE("calls every " + std::to_string(callEveryMs) + " ms");
         const std::vector<std::int16_t> played = playedToDisk(
             root.path().string(),
-            [callEveryMs](SdlSound& sound) {
+            [&](SdlSound& sound, const Played& playing) {
                 const SoundHandle theme = sound.open("theme.wav");
                 sound.waitForDecoding();
+                // Each wait also ends once the theme has played for four
+                // times as long, however faded, without it.
                 sound.loop(theme);
-                SDL_Delay(static_cast<Uint32>(130 + 3 * callEveryMs));
+                ASSERT_TRUE(playing.waitFor("the theme once round", [&](const auto& p) {
+                    const std::vector<Stretch> stretches = stretchesOf(triangle, p);
+                    return onceRound(stretches) != stretches.end() || soundingFrom(p, 0) > 4 * period;
+                }));
+                const std::size_t stopped = playing.frames();
                 sound.stop(theme);
                 sound.loop(theme);
-                SDL_Delay(static_cast<Uint32>(170 + 3 * callEveryMs));
+                ASSERT_TRUE(playing.waitFor("the theme restarted and once round", [&](const auto& p) {
+                    const std::vector<Stretch> stretches = stretchesOf(triangle, p);
+                    const auto again = restarted(stretches);
+                    return (again != stretches.end() && again->length() >= period) || soundingFrom(p, stopped) > 4 * period;
+                }));
             },
             callEveryMs);
-        const int largest = fixtures::largestStep(played, 2);
-        EXPECT_LE(largest, 20000 / 220 + 20) << "calls every " << callEveryMs << " ms";
-        const std::vector<std::int16_t> opening(triangle.begin(), triangle.begin() + 2 * period);
-        const auto first = std::search(played.begin(), played.end(), opening.begin(), opening.end());
-        ASSERT_NE(first, played.end()) << "calls every " << callEveryMs << " ms";
-        EXPECT_NE(std::search(first + 1, played.end(), opening.begin(), opening.end()), played.end())
-            << "not restarted from its start, calls every " << callEveryMs << " ms";
+        EXPECT_LE(fixtures::largestStep(played, 2), 20000 / static_cast<int>(fadeFrames) + 20);
+        const std::vector<Stretch> stretches = stretchesOf(triangle, played);
+        const auto first = onceRound(stretches);
+        ASSERT_NE(first, stretches.end()) << "never once round at its full level";
+        const auto again = restarted(stretches);
+        ASSERT_NE(again, stretches.end()) << "not restarted from its start after its fade";
+        EXPECT_GE(again->length(), period);
         ASSERT_GT(played.size(), 4u);
-        EXPECT_EQ(played.back(), 0) << "calls every " << callEveryMs << " ms";
+        EXPECT_EQ(played.back(), 0);
     }
 }
 
@@ -352,21 +523,22 @@ TEST(SdlSound, EffectsOfEveryFormatPlayConvertedToTheMixersFormat) {
         for (int rate : rates) writeWav(std::to_string(channels) + "x" + std::to_string(rate) + ".wav", channels, rate, std::vector<std::int16_t>(static_cast<std::size_t>(channels * rate / 20), 12000));
     }
     ::testing::internal::CaptureStderr();
-    std::vector<std::int16_t> played = playedToDisk(root.path().string(), [](SdlSound& sound) {
+    std::vector<std::int16_t> played = playedToDisk(root.path().string(), [&](SdlSound& sound, const Played& playing) {
         playDecoded(sound, "exact.wav");
-        SDL_Delay(200);
+        ASSERT_TRUE(playing.playFor(exact.size() / 2, "the effect's length"));
     });
     EXPECT_NE(std::search(played.begin(), played.end(), exact.begin(), exact.end()), played.end()) << "the effect is not played as its file holds it";
-    // 50 ms of each rate, one after another: 4,410 loud samples each, where
-    // one that played nothing would leave 13,230, and one played at the
-    // mixer's rate unconverted far more.
+    // 50 ms of each rate, one after another, each given 100 ms: 4,410 loud
+    // samples each, where one that played nothing would leave 13,230, and
+    // one played at the mixer's rate unconverted far more.
+    constexpr std::size_t given = 4410;
     for (int channels = 1; channels <= maxChannels; ++channels) {
-        played = playedToDisk(root.path().string(), [&](SdlSound& sound) {
+        played = playedToDisk(root.path().string(), [&](SdlSound& sound, const Played& playing) {
             for (int rate : rates) {
                 playDecoded(sound, std::to_string(channels) + "x" + std::to_string(rate) + ".wav");
-                SDL_Delay(100);
+                ASSERT_TRUE(playing.playFor(given, "100 ms of sound after the effect began"));
             }
-            SDL_Delay(100);
+            ASSERT_TRUE(playing.playFor(given, "100 ms of sound after the last effect"));
         });
         const auto loud = std::count_if(played.begin(), played.end(), [](std::int16_t s) { return std::abs(s) > 3000; });
         EXPECT_GT(loud, 14000) << channels << " channels";
