@@ -369,17 +369,17 @@ bool flushFullyAfterEveryRow(const char* file, const PngSpec& spec) {
     return true;
 }
 
-// Writes `rows` (packed as the file holds them) under the header and
-// chunks `spec` asks for. Every object with a destructor lives in the caller:
-// libpng's longjmp on a failure skips none.
-bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
-    std::FILE* out = std::fopen(file, "wb");
-    if (!out) return false;
+// libpng's part of writeSpecPng: `rows` (packed as the file holds them)
+// under the header and chunks `spec` asks for, into `out`. The setjmp has a
+// function of its own, which GCC never inlines: every object with a
+// destructor lives in the caller, so libpng's longjmp on a failure skips
+// none, and no helper of the caller's is inlined beside the setjmp, where
+// the jump might clobber its locals (GCC 12 says so of a string's).
+bool writeSpecPngChunks(std::FILE* out, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(out);
         return false;
     }
     png_init_io(png, out);
@@ -411,7 +411,16 @@ bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, cons
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0 && (spec.flush != Z_FULL_FLUSH || flushFullyAfterEveryRow(file, spec));
+    return true;
+}
+
+// Writes `rows` (packed as the file holds them) under the header and
+// chunks `spec` asks for, flushed after every row as it asks.
+bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
+    std::FILE* out = std::fopen(file, "wb");
+    if (!out) return false;
+    const bool written = writeSpecPngChunks(out, spec, rows, palette, alphas);
+    return std::fclose(out) == 0 && written && (spec.flush != Z_FULL_FLUSH || flushFullyAfterEveryRow(file, spec));
 }
 
 // What the game read before: libpng's simplified reader, to 8-bit RGBA.
