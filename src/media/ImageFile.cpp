@@ -409,8 +409,10 @@ void indexColours(DecodedImage& out) {
 // libpng's full reader, so that it reads no more than the picture needs: the
 // chunks that do not change its pixels (text, colour profiles, times, and
 // anything unknown) are read through for their checksums but never inflated
-// or kept, and the reading stops at the last row, before libpng would go on
-// to inflate whatever image data runs on after it.
+// or kept, and the inflating stops at the last row, before libpng would go
+// on to inflate whatever image data runs on after it; the rest of the chunk
+// that holds the last row is read through for its checksum, and nothing
+// after it.
 //
 // libpng reports a failure with a longjmp back to the setjmp of
 // readPngHeader or readPngRows. Neither holds anything that needs a
@@ -571,6 +573,22 @@ private:
     bool ended_ = false;
 };
 
+// The image data chunk being read, for its checksum: libpng checks it once
+// it has read the whole chunk, and the reading stops at the last row.
+struct ImageDataChunk {
+    std::uintmax_t left = 0;   // bytes of its data not read yet
+    uLong crc = 0;             // of its type and its data read so far
+
+    void begin(const png_byte header[8]) {
+        left = png_get_uint_32(header);
+        crc = crc32(0, header + 4, 4);
+    }
+    void read(const png_byte* data, std::size_t count) {
+        left -= count;
+        crc = crc32(crc, data, static_cast<uInt>(count));
+    }
+};
+
 struct PngReading {
     Source& source;
     DecodedImage& out;
@@ -578,6 +596,7 @@ struct PngReading {
     std::uintmax_t bitsPerPixel = 0;   // as the file holds them
     std::size_t rowsLeft = 0;          // of every pass
     std::uintmax_t chunks = 0;
+    ImageDataChunk chunk{};
     std::uintmax_t imageData = 0;        // bytes of IDAT data read
     PngRows rows{};                      // these three set once the header is read
     std::uintmax_t blockLimit = 0, emptyBlockLimit = 0;
@@ -625,7 +644,11 @@ void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
         }
     }
     if (r.source.take(into, count) != count) png_error(png, r.source.shortRead);
-    if (imageData) r.blocks.read(into, count, r.rows);
+    if (where == PNG_IO_CHUNK_HDR) r.chunk.begin(into);
+    if (imageData) {
+        r.chunk.read(into, count);
+        r.blocks.read(into, count, r.rows);
+    }
     if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
     if (r.blocks.empty() > r.emptyBlockLimit) png_error(png, r.tooManyEmptyDeflateBlocks.c_str());
 }
@@ -693,6 +716,28 @@ bool readPngRows(png_structp png, png_infop info, PngReading& r) {
     return true;
 }
 
+// The rest of the image data chunk that holds the last row, read through
+// (not inflated) for its checksum, which libpng checks at the chunk's end,
+// past the last row. True when the checksum is right.
+bool imageDataChunkChecksums(PngReading& r, std::string& why) {
+    std::array<png_byte, 4096> data;
+    while (r.chunk.left > 0) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uintmax_t>(r.chunk.left, data.size()));
+        if (r.source.take(data.data(), count) != count) {
+            why = r.source.shortRead;
+            return false;
+        }
+        r.chunk.read(data.data(), count);
+    }
+    if (r.source.take(data.data(), 4) != 4) {
+        why = r.source.shortRead;
+        return false;
+    }
+    if (png_get_uint_32(data.data()) == r.chunk.crc) return true;
+    why = "IDAT: CRC error";
+    return false;
+}
+
 std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     DecodedImage out;
     PngReading r{source, out};
@@ -731,6 +776,7 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
         why = tooMuchImageData(width, height, r.imageDataLimitPassed);
         return std::nullopt;
     }
+    if (!imageDataChunkChecksums(r, why)) return std::nullopt;
     indexColours(out);
     return out;
 }

@@ -446,9 +446,12 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     add("iccp-bomb", pngOf(without(without(rgb, "IDAT"), "IEND")) + repeated(profile, 20) + idatOf(pngImageData(rgb)) + end, Must::load);
 
     // Image data running on past the last row, in the same stream: 16 MB of
-    // zeros in 16 KB of file; and the same in chunks of its own.
+    // zeros in 16 KB of file, read through to the checksum of the chunk that
+    // holds the last row but not inflated; and the same in chunks of its
+    // own, not read.
     const Bytes runOn(std::size_t{16} << 20, 0);
-    add("trailing-zeros", noIdat + idatOf(deflated(rows + runOn)) + end, Must::loadWhole, original.size() + 8192);
+    const Bytes runningOn = noIdat + idatOf(deflated(rows + runOn));
+    add("trailing-zeros", runningOn + end, Must::loadWhole, runningOn.size());
     z_stream z{};
     deflateInit(&z, 9);
     const Bytes rowsFlushed = deflated(rows, Z_FULL_FLUSH, &z);

@@ -351,6 +351,7 @@ struct PngSpec {
     int bufferBytes = 0;         // libpng's compression buffer, when not its own 8 KB
     int flushesEachRow = 1;      // more: the rows cut in as many even pieces, each flushed, by zlib itself
     int emptyBlocksBeforeTheLastRow = 0;   // empty stored blocks, as a flush writes, by zlib itself
+    bool spoiltChecksum = false; // on the image data chunk that holds the last row
     const char* refusal = nullptr;   // when the reader refuses the picture: a part of its reason
 };
 
@@ -384,6 +385,21 @@ bool deflateAgainByZlib(const char* file, const PngSpec& spec) {
     const auto padding = static_cast<std::size_t>(spec.emptyBlocksBeforeTheLastRow);
     chunks.insert(chunks.end() - 1, {"IDAT", fixtures::deflatedRowByRow(rows, flushed, spec.flush, spec.level, 8, padding)});
     fixtures::writeBytes(file, fixtures::pngOf(chunks));
+    return true;
+}
+
+// Spoils the checksum of the file's last image data chunk.
+bool spoilTheLastImageDataChecksum(const char* file) {
+    Bytes png = fixtures::readBytes(file);
+    std::size_t lastEnd = 0;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+        at += 12 + length;
+        if (std::memcmp(png.data() + at - 8 - length, "IDAT", 4) == 0) lastEnd = at;
+    }
+    if (lastEnd == 0) return false;
+    png[lastEnd - 1] ^= 0x5a;
+    fixtures::writeBytes(file, png);
     return true;
 }
 
@@ -434,12 +450,13 @@ bool writeSpecPngChunks(std::FILE* out, const PngSpec& spec, const Bytes& rows, 
 }
 
 // Writes `rows` (packed as the file holds them) under the header and
-// chunks `spec` asks for, flushed and padded as it asks.
+// chunks `spec` asks for, flushed, padded and spoilt as it asks.
 bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
     std::FILE* out = std::fopen(file, "wb");
     if (!out) return false;
     const bool written = writeSpecPngChunks(out, spec, rows, palette, alphas);
-    return std::fclose(out) == 0 && written && (!deflatedAgainByZlib(spec) || deflateAgainByZlib(file, spec));
+    return std::fclose(out) == 0 && written && (!deflatedAgainByZlib(spec) || deflateAgainByZlib(file, spec)) &&
+           (!spec.spoiltChecksum || spoilTheLastImageDataChecksum(file));
 }
 
 // What the game read before: libpng's simplified reader, to 8-bit RGBA.
@@ -505,8 +522,9 @@ std::vector<PngSpec> flushedEveryRowAcrossShapes() {
 // chunks the reader skips, and however often its encoder flushed zlib (the
 // flushes add to the image data). An interlaced picture gets the pixels its twin
 // without interlacing gets: the passes in place. (The simplified reader
-// itself garbles an interlaced 16-bit picture.) A picture padded with more
-// than its rows' flushes can write is refused.
+// itself garbles an interlaced 16-bit picture.) A picture libpng refuses for
+// a wrong checksum is refused, and one padded with more than its rows'
+// flushes can write.
 TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
     std::vector<PngSpec> specs = {
         {"grey1", 13, 7, 1, PNG_COLOR_TYPE_GRAY},
@@ -575,6 +593,12 @@ TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
         {.name = "rgba8-1x1024-flushed-padded-before-its-last-row", .width = 1, .height = 1024, .bits = 8,
          .type = PNG_COLOR_TYPE_RGB_ALPHA, .level = 9, .flush = Z_SYNC_FLUSH, .emptyBlocksBeforeTheLastRow = 2000,
          .refusal = "more image data than its 1x1024 pixels can need"},
+        // The image data chunk that holds the last row is read to its end for
+        // its checksum, as libpng's reader reads it.
+        {.name = "rgba8-spoilt-checksum", .width = 10, .height = 10, .bits = 8, .type = PNG_COLOR_TYPE_RGB_ALPHA, .spoiltChecksum = true,
+         .refusal = "IDAT: CRC error"},
+        {.name = "palette8-interlaced-spoilt-checksum", .width = 21, .height = 19, .bits = 8, .type = PNG_COLOR_TYPE_PALETTE,
+         .interlaced = true, .paletteSize = 256, .spoiltChecksum = true, .refusal = "IDAT: CRC error"},
     };
     for (const PngSpec& spec : flushedEveryRowAcrossShapes()) specs.push_back(spec);
     TempFolder folder;
@@ -598,7 +622,7 @@ TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
         const std::string twin = folder.file(std::string(spec.name) + "-not-interlaced.png");
         ASSERT_TRUE(writeSpecPng(twin.c_str(), plain, rows, palette, alphas));
         const Bytes expected = simplifiedRgba(twin);
-        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(expected.empty(), spec.spoiltChecksum) << "libpng's reader refuses only a spoilt checksum";
         std::string why;
         const auto image = decodeImageFile(file, why);
         if (spec.refusal) {
