@@ -733,7 +733,10 @@ TEST(PictureFile, PathsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
 // A picture swapped for a pipe while it is being loaded: what is checked is
 // what was opened, so every load ends, with the picture or with "a pipe".
 // (Checked by name and then opened by name, a load now and then opened the
-// pipe and waited for a writer for ever.)
+// pipe and waited for a writer for ever.) A load that waits for ever is told
+// from a machine that is slow by the loads' progress, not by a deadline:
+// each load takes microseconds however busy the machine is, so the loads
+// stand still only for a load that waits.
 TEST(PictureFile, AFileSwappedForAPipeWhileLoadingNeverBlocks) {
     TempFolder folder;
     ASSERT_TRUE(fixtures::writeGif(folder.file("picture"), 2, 2, {{0, 0, 0}, {255, 255, 255}}, {0, 1, 1, 0}));
@@ -749,24 +752,36 @@ TEST(PictureFile, AFileSwappedForAPipeWhileLoadingNeverBlocks) {
         }
     });
     // Until the loads have met both often enough.
+    std::atomic<int> loadsEnded{0};
     auto loads = std::async(std::launch::async, [&] {
         int pictures = 0, pipes = 0;
         for (int i = 0; i < 2000000 && (pictures < 20000 || pipes < 20000); ++i) {
             std::string why;
             if (decodeImageFile(swapped, why)) ++pictures;
             if (why.find("pipe") != std::string::npos) ++pipes;
+            ++loadsEnded;
         }
         return std::min(pictures, pipes);
     });
-    const bool ended = loads.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // Stuck: no load ended for half a minute.
+    const auto stuckAfter = std::chrono::seconds(30);
+    bool stuck = false;
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (int seen = 0; !stuck && loads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready;) {
+        if (seen != loadsEnded) {
+            seen = loadsEnded;
+            lastProgress = std::chrono::steady_clock::now();
+        }
+        stuck = std::chrono::steady_clock::now() - lastProgress > stuckAfter;
+    }
     done = true;
     swapper.join();
-    if (!ended) {
+    if (stuck) {
         // Lets the stuck load go: a writer at last.
         const int writer = ::open(folder.file("pipe").c_str(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0) ::close(writer);
     }
-    EXPECT_TRUE(ended) << "a load waited on the pipe";
+    EXPECT_FALSE(stuck) << "a load waited on the pipe";
     EXPECT_EQ(loads.get(), 20000);
 }
 
