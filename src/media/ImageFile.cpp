@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "media/AssetFile.h"
 
@@ -408,8 +409,10 @@ void indexColours(DecodedImage& out) {
 // libpng's full reader, so that it reads no more than the picture needs: the
 // chunks that do not change its pixels (text, colour profiles, times, and
 // anything unknown) are read through for their checksums but never inflated
-// or kept, and the reading stops at the last row, before libpng would go on
-// to inflate whatever image data runs on after it.
+// or kept, and the inflating stops at the last row, before libpng would go
+// on to inflate whatever image data runs on after it; the rest of the chunk
+// that holds the last row is read through for its checksum, and nothing
+// after it.
 //
 // libpng reports a failure with a longjmp back to the setjmp of
 // readPngHeader or readPngRows. Neither holds anything that needs a
@@ -422,48 +425,6 @@ void indexColours(DecodedImage& out) {
 // light unless a gAMA or sRGB chunk says otherwise). Each is a few bytes,
 // never compressed.
 constexpr png_byte colourChunks[] = {'g', 'A', 'M', 'A', '\0', 's', 'R', 'G', 'B', '\0', 'c', 'H', 'R', 'M', '\0'};
-
-// The image data's deflate blocks, counted as the data is read: zlib's
-// inflate runs over the same bytes a second time, what it inflates thrown
-// away, and stops at the end of each block. zlib builds a block's Huffman
-// tables, about a microsecond, whatever the block holds, so image data of
-// empty blocks costs it some 70 ns a byte where rows cost a few: 16-bit
-// pixels at the side limit may have 9.6 MB of image data, room for 800,000
-// empty blocks and 0.7 s a load.
-class DeflateBlocks {
-public:
-    DeflateBlocks() { inflateInit(&z_); }
-    ~DeflateBlocks() { inflateEnd(&z_); }
-    DeflateBlocks(const DeflateBlocks&) = delete;
-    DeflateBlocks& operator=(const DeflateBlocks&) = delete;
-
-    // The blocks ended so far (and the stream's header).
-    std::uintmax_t count() const { return count_; }
-    // The bytes of rows they have given so far.
-    std::uintmax_t inflated() const { return z_.total_out; }
-
-    // Counts on through `data`, up to the block that inflates to the
-    // `rowBytes`th byte: libpng inflates no further.
-    void read(const unsigned char* data, std::size_t size, std::uintmax_t rowBytes) {
-        z_.next_in = const_cast<unsigned char*>(data);
-        z_.avail_in = static_cast<uInt>(size);
-        while (z_.avail_in > 0 && !ended_ && z_.total_out < rowBytes) {
-            z_.next_out = scratch_.data();
-            z_.avail_out = static_cast<uInt>(scratch_.size());
-            const int result = inflate(&z_, Z_BLOCK);
-            // At the stream's end or at damage (which libpng reports), the
-            // counting ends.
-            ended_ = result != Z_OK && result != Z_BUF_ERROR;
-            if (!ended_ && (z_.data_type & 128) != 0) ++count_;
-        }
-    }
-
-private:
-    z_stream z_{};
-    std::array<unsigned char, 16384> scratch_{};
-    std::uintmax_t count_ = 0;
-    bool ended_ = false;
-};
 
 // A row of `columns` pixels as the image data holds it: its filter byte and
 // its pixels' bits in whole bytes.
@@ -513,6 +474,121 @@ private:
     std::uintmax_t bytes_ = 0;
 };
 
+// The image data's deflate blocks, counted as the data is read: zlib's
+// inflate runs over the same bytes a second time, what it inflates thrown
+// away, and stops at the end of each block and of each block's header.
+// zlib builds a block's Huffman tables, up to three microseconds, whatever
+// the block holds, so image data of blocks that hold little costs it far
+// more than rows do: 16-bit pixels at the side limit may have 9.6 MB of
+// image data, room for 800,000 empty blocks and 0.7 s a load.
+//
+// Blocks that make nothing are counted apart: a flush writes one (see
+// pngFlushMarks), and what each of those after a row takes, with the header
+// of the block after it, is what the image data may have besides what its
+// rows can need.
+class DeflateBlocks {
+public:
+    DeflateBlocks() { inflateInit(&z_); }
+    ~DeflateBlocks() { inflateEnd(&z_); }
+    DeflateBlocks(const DeflateBlocks&) = delete;
+    DeflateBlocks& operator=(const DeflateBlocks&) = delete;
+
+    // The blocks ended so far (and the stream's header).
+    std::uintmax_t count() const { return count_; }
+    // Those of them that made nothing.
+    std::uintmax_t empty() const { return empty_; }
+    // The bytes of rows they have given so far.
+    std::uintmax_t inflated() const { return z_.total_out; }
+    // What the flushes after the rows given so far took, as far as they may:
+    // whole bytes.
+    std::uintmax_t flushBytes() const { return (flushBits_ + 7) / 8; }
+
+    // Counts on through `data`, up to the block that inflates to the last
+    // byte of `rows`: libpng inflates no further.
+    void read(const unsigned char* data, std::size_t size, const PngRows& rows) {
+        z_.next_in = const_cast<unsigned char*>(data);
+        z_.avail_in = static_cast<uInt>(size);
+        while (z_.avail_in > 0 && !ended_ && z_.total_out < rows.bytes()) {
+            z_.next_out = scratch_.data();
+            z_.avail_out = static_cast<uInt>(scratch_.size());
+            const int result = inflate(&z_, Z_TREES);
+            // At the stream's end or at damage (which libpng reports), the
+            // counting ends.
+            ended_ = result != Z_OK && result != Z_BUF_ERROR;
+            if (ended_) break;
+            if ((z_.data_type & 256) != 0) headerEnd_ = bitsTaken();
+            if ((z_.data_type & 128) != 0) blockEnded(rows);
+        }
+    }
+
+private:
+    // How far inflate has taken the image data, in bits: the bits it holds
+    // are not taken yet.
+    std::uintmax_t bitsTaken() const { return 8 * std::uintmax_t{z_.total_in} - (z_.data_type & 63); }
+
+    void blockEnded(const PngRows& rows) {
+        const std::uintmax_t end = bitsTaken();
+        if (count_++ > 0 && z_.total_out == madeBefore_) {
+            emptyBlockEnded(end, rows);
+        } else {
+            const std::uintmax_t headerBits = headerEnd_ - lastEnd_;
+            // The header of the block after a flush's mark.
+            if (afterAMark_) flushBits_ += std::min(headerBits, pngFlushMarkBits);
+            afterAMark_ = false;
+            // Its end code, before a mark that may follow: 7 bits with
+            // fixed codes (a header of 3 bits), none when stored (a header
+            // of at most pngFlushMarkBits), up to 15 with codes of its own.
+            endCodeBits_ = headerBits == 3 ? 7 : headerBits <= pngFlushMarkBits ? 0 : 15;
+        }
+        lastEnd_ = end;
+        madeBefore_ = z_.total_out;
+    }
+
+    // A block that made nothing: after a row, one of a flush's marks, up to
+    // pngFlushMarks of them before the next row ends, with the end code of
+    // the block the flush ended before the first.
+    void emptyBlockEnded(std::uintmax_t end, const PngRows& rows) {
+        ++empty_;
+        const std::uintmax_t rowsGiven = rows.within(z_.total_out);
+        if (rowsGiven != marksAfterRow_) {
+            marksAfterRow_ = rowsGiven;
+            marks_ = 0;
+        }
+        const std::uintmax_t endCodeBits = std::exchange(endCodeBits_, 0);
+        if (rowsGiven == 0 || marks_ == pngFlushMarks) return;
+        ++marks_;
+        flushBits_ += endCodeBits + std::min(end - lastEnd_, pngFlushMarkBits);
+        afterAMark_ = true;
+    }
+
+    z_stream z_{};
+    std::array<unsigned char, 16384> scratch_{};
+    std::uintmax_t count_ = 0, empty_ = 0;
+    std::uintmax_t lastEnd_ = 0, headerEnd_ = 0;   // in bits: the last block's end, the last header's
+    std::uintmax_t madeBefore_ = 0;                // the bytes of rows made by the end of the last block
+    std::uintmax_t marksAfterRow_ = 0, marks_ = 0; // the flushes' marks after that many rows
+    std::uintmax_t flushBits_ = 0;
+    std::uintmax_t endCodeBits_ = 0;   // of the last block, when it made rows
+    bool afterAMark_ = false;          // the last blocks were marks, after a row
+    bool ended_ = false;
+};
+
+// The image data chunk being read, for its checksum: libpng checks it once
+// it has read the whole chunk, and the reading stops at the last row.
+struct ImageDataChunk {
+    std::uintmax_t left = 0;   // bytes of its data not read yet
+    uLong crc = 0;             // of its type and its data read so far
+
+    void begin(const png_byte header[8]) {
+        left = png_get_uint_32(header);
+        crc = crc32(0, header + 4, 4);
+    }
+    void read(const png_byte* data, std::size_t count) {
+        left -= count;
+        crc = crc32(crc, data, static_cast<uInt>(count));
+    }
+};
+
 struct PngReading {
     Source& source;
     DecodedImage& out;
@@ -520,22 +596,23 @@ struct PngReading {
     std::uintmax_t bitsPerPixel = 0;   // as the file holds them
     std::size_t rowsLeft = 0;          // of every pass
     std::uintmax_t chunks = 0;
+    ImageDataChunk chunk{};
     std::uintmax_t imageData = 0;        // bytes of IDAT data read
-    PngRows rows{};                      // these two set once the header is read
-    std::uintmax_t blockLimit = 0;
+    PngRows rows{};                      // these three set once the header is read
+    std::uintmax_t blockLimit = 0, emptyBlockLimit = 0;
     DeflateBlocks blocks{};
     // The refusals a read may end in, worked out beforehand: nothing called
     // from inside libpng allocates what a jump out of it would leak. The
-    // limit of image data grows with the rows it gives, so its refusal keeps
-    // the limit passed, to be worded once libpng has let go.
+    // limit of image data grows with the flushes it has, so its refusal
+    // keeps the limit passed, to be worded once libpng has let go.
     std::string tooManyChunks = tooManyBlocks("chunks");
-    std::string tooManyDeflateBlocks{};
+    std::string tooManyDeflateBlocks{}, tooManyEmptyDeflateBlocks{};
     std::uintmax_t imageDataLimitPassed = 0;
     char trouble[160] = "";            // libpng's word on a failure
 
-    // The image data the rows may have, with what flushes after the rows it
-    // has given so far can add.
-    std::uintmax_t imageDataLimit() const { return pngImageDataLimit(rows.bytes(), rows.within(blocks.inflated())); }
+    // The image data the rows may have, with what the flushes after them
+    // have added so far.
+    std::uintmax_t imageDataLimit() const { return pngImageDataLimit(rows.bytes()) + blocks.flushBytes(); }
 };
 
 PngReading& readingOf(png_structp png) { return *static_cast<PngReading*>(png_get_error_ptr(png)); }
@@ -567,8 +644,13 @@ void readPngBytes(png_structp png, png_bytep into, std::size_t count) {
         }
     }
     if (r.source.take(into, count) != count) png_error(png, r.source.shortRead);
-    if (imageData) r.blocks.read(into, count, r.rows.bytes());
+    if (where == PNG_IO_CHUNK_HDR) r.chunk.begin(into);
+    if (imageData) {
+        r.chunk.read(into, count);
+        r.blocks.read(into, count, r.rows);
+    }
     if (r.blocks.count() > r.blockLimit) png_error(png, r.tooManyDeflateBlocks.c_str());
+    if (r.blocks.empty() > r.emptyBlockLimit) png_error(png, r.tooManyEmptyDeflateBlocks.c_str());
 }
 
 // Takes each row as libpng hands it over, as 8-bit RGBA, and puts its pixels
@@ -634,6 +716,28 @@ bool readPngRows(png_structp png, png_infop info, PngReading& r) {
     return true;
 }
 
+// The rest of the image data chunk that holds the last row, read through
+// (not inflated) for its checksum, which libpng checks at the chunk's end,
+// past the last row. True when the checksum is right.
+bool imageDataChunkChecksums(PngReading& r, std::string& why) {
+    std::array<png_byte, 4096> data;
+    while (r.chunk.left > 0) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uintmax_t>(r.chunk.left, data.size()));
+        if (r.source.take(data.data(), count) != count) {
+            why = r.source.shortRead;
+            return false;
+        }
+        r.chunk.read(data.data(), count);
+    }
+    if (r.source.take(data.data(), 4) != 4) {
+        why = r.source.shortRead;
+        return false;
+    }
+    if (png_get_uint_32(data.data()) == r.chunk.crc) return true;
+    why = "IDAT: CRC error";
+    return false;
+}
+
 std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     DecodedImage out;
     PngReading r{source, out};
@@ -664,12 +768,15 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
     r.rows = PngRows(width, height, r.bitsPerPixel, r.interlaced);
     r.rowsLeft = r.rows.count();
     r.blockLimit = pngDeflateBlockLimit(r.rows.bytes(), r.rows.count());
+    r.emptyBlockLimit = pngEmptyDeflateBlockLimit(r.rows.count());
     r.tooManyDeflateBlocks = moreThanItsPixelsCanNeed("deflate blocks", width, height, std::to_string(r.blockLimit));
+    r.tooManyEmptyDeflateBlocks = moreThanItsPixelsCanNeed("empty deflate blocks", width, height, std::to_string(r.emptyBlockLimit));
     if (!readPngRows(png, info, r)) {
         if (r.imageDataLimitPassed == 0) return failed();
         why = tooMuchImageData(width, height, r.imageDataLimitPassed);
         return std::nullopt;
     }
+    if (!imageDataChunkChecksums(r, why)) return std::nullopt;
     indexColours(out);
     return out;
 }
@@ -678,11 +785,13 @@ std::optional<DecodedImage> decodePng(Source& source, std::string& why) {
 
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels) { return 3 * pixels + 8; }
 
-std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes, std::uintmax_t rowsGiven) {
-    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE + pngFlushBytes * rowsGiven;
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes) {
+    return rowBytes + (rowBytes + 7) / 8 + (rowBytes + 63) / 64 + 5 + 6 + PNG_IDAT_READ_SIZE;
 }
 
-std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows) { return rowBytes / 64 + 4 * rows + 16; }
+std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows) { return rowBytes / 127 + pngEmptyDeflateBlockLimit(rows); }
+
+std::uintmax_t pngEmptyDeflateBlockLimit(std::uintmax_t rows) { return pngFlushMarks * rows + 16; }
 
 std::optional<DecodedImage> decodeImageFile(const std::string& file, std::string& why, PictureCost* cost) {
     if (cost) *cost = {};

@@ -57,32 +57,49 @@ constexpr std::uintmax_t maxPictureBlocks = 65536;
 // and a few bytes for the first clear code and the end code.
 std::uintmax_t gifImageDataLimit(std::uintmax_t pixels);
 // A PNG of `rowBytes` bytes of rows (a filter byte each, each pass's rows
-// when interlaced), once its image data has given `rowsGiven` whole rows:
-// the most zlib's deflate makes of the rows at any of its settings, which is
-// what its deflateBound gives for settings other than its defaults
-// (compressBound holds for the defaults only: at its smallest memory setting
-// zlib ends a block every 127 bytes, and pixels that do not compress come
-// out 4% over it), the 8 KB libpng reads at a time, and pngFlushBytes for
-// every row given so far.
-std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes, std::uintmax_t rowsGiven = 0);
-// What a flush after a row can add to a PNG's image data. An encoder may
-// flush zlib after every row (libpng's png_set_flush, a sync or a full
-// flush): the row's block ends there, and an empty stored block follows.
-// The row's block has a header and an end of its own, which deflate's bound
-// counts once for every 127 bytes or so but a row of a few bytes does not
-// share: 3 bits and an end code of up to 15 (3 bytes at most), or, stored,
-// 3 bits, up to 7 of padding and the block's length and its complement
-// (5 bytes at most). The empty block is 3 bits, up to 7 of padding and
-// 00 00 FF FF (5 bytes at most). The allowance comes row by row, as the
-// image data gives each row: a flush follows a row, so image data of empty
-// blocks before the rows is refused as early as ever.
-constexpr std::uintmax_t pngFlushBytes = 10;
+// when interlaced): the most zlib's deflate makes of the rows at any of its
+// settings, which is what its deflateBound gives for settings other than its
+// defaults (compressBound holds for the defaults only: at its smallest
+// memory setting zlib ends a block every 127 bytes, and pixels that do not
+// compress come out 4% over it), and the 8 KB libpng reads at a time. The
+// flushes after the rows add to it as the image data has them: see
+// pngFlushMarks.
+std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes);
+// What flushes can add to a PNG's image data. An encoder may flush zlib
+// after every row (libpng's png_set_flush, a sync or a full flush), or
+// several times a row: the block that makes the rows ends there, and an
+// empty block follows, the flush's mark: stored, 3 bits, up to 7 of padding
+// and 00 00 FF FF, or, for a partial flush, 10 bits of fixed codes. zlib
+// writes the mark again whenever it has just filled the output buffer it
+// was given: now and then with any buffer, up to seven times in a row with
+// the 6 bytes libpng's buffer can be at the least. The block after the mark
+// has a header of its own, which deflate's bound counts once for every 127
+// bytes or so but a row of a few bytes does not share: 3 bits with fixed
+// codes, or, stored, as many bits as the mark (a block of the stream's own
+// codes is larger, but zlib chooses one only where it comes out smaller
+// than stored, which deflate's bound allows for).
+// So every mark after a row adds to the image data limit the bits it takes,
+// up to pngFlushMarkBits, and the header of the block after it as much
+// again, up to pngFlushMarks marks from one row's end to the next's. Not
+// saved up: a mark before the first row adds nothing, as a flush follows a
+// row, nor do marks past pngFlushMarks, and what a flush did not take is
+// not carried over, so empty blocks before the last row are refused as
+// early as before the first.
+constexpr std::uintmax_t pngFlushMarks = 8;
+constexpr std::uintmax_t pngFlushMarkBits = 42;
 // The most deflate blocks a PNG's image data may have for `rows` rows of
-// `rowBytes` bytes in all: one for every 64 bytes (zlib at its smallest
-// memory setting ends a block every 127 codes, a byte or more each), four a
-// row (an encoder that flushes after each row ends two) and a few more.
-// zlib builds each block's tables, a microsecond, however little it holds.
+// `rowBytes` bytes in all: one for every 127 bytes (zlib at its smallest
+// memory setting ends a block every 127 codes, a byte or more each),
+// pngFlushMarks a row (an encoder that flushes after each row ends two: the
+// row's and the mark; marks repeat, and a few flushes a row end a block and
+// a mark each) and a few more. zlib builds each block's tables, up to three
+// microseconds, however little the block holds: at one for every 64 bytes,
+// 16-bit pixels at the side limit could hold 131,000 blocks of the largest
+// tables, 0.9 s a load; at one for every 127, 0.5 s, where zlib at its
+// smallest memory setting itself writes pixels that do not repeat in 0.3 s.
 std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows);
+// Of those, the most that make nothing: pngFlushMarks a row and a few more.
+std::uintmax_t pngEmptyDeflateBlockLimit(std::uintmax_t rows);
 
 // What reading a picture cost, in counts: the bytes taken from the file, and
 // the bytes decoded (a GIF's pixels out of its LZW code, a PNG's rows out of

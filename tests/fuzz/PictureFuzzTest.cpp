@@ -446,9 +446,12 @@ std::vector<Variant> reshapedPng(const Bytes& original) {
     add("iccp-bomb", pngOf(without(without(rgb, "IDAT"), "IEND")) + repeated(profile, 20) + idatOf(pngImageData(rgb)) + end, Must::load);
 
     // Image data running on past the last row, in the same stream: 16 MB of
-    // zeros in 16 KB of file; and the same in chunks of its own.
+    // zeros in 16 KB of file, read through to the checksum of the chunk that
+    // holds the last row but not inflated; and the same in chunks of its
+    // own, not read.
     const Bytes runOn(std::size_t{16} << 20, 0);
-    add("trailing-zeros", noIdat + idatOf(deflated(rows + runOn)) + end, Must::loadWhole, original.size() + 8192);
+    const Bytes runningOn = noIdat + idatOf(deflated(rows + runOn));
+    add("trailing-zeros", runningOn + end, Must::loadWhole, runningOn.size());
     z_stream z{};
     deflateInit(&z, 9);
     const Bytes rowsFlushed = deflated(rows, Z_FULL_FLUSH, &z);
@@ -537,17 +540,122 @@ std::vector<Variant> reshapedGif(const Bytes& original) {
 
 // 16-bit pixels at the side limit, their rows behind 200,000 empty deflate
 // blocks: 2.3 MB, within the 8.4 MB of image data such rows may have, but
-// more blocks than they can need, refused once libpng's read that passes
-// that count is read.
+// more blocks than they can need, and more empty ones than their flushes
+// can write, refused once libpng's read that passes that count is read.
 Variant emptyDeflateBlocksWithinTheDataLimit() {
     const Bytes zeros = pngOfZeros(maxPictureSide, maxPictureSide, 16, 6, false);
     const std::vector<Chunk> chunks = pngChunksOf(zeros);
     const Bytes data = pngImageData(chunks), noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
-    const std::uintmax_t rowBytes = pngDeclaredRowBytes(zeros), blockLimit = pngDeflateBlockLimit(rowBytes, maxPictureSide);
+    const std::uintmax_t rowBytes = pngDeclaredRowBytes(zeros), emptyLimit = pngEmptyDeflateBlockLimit(maxPictureSide);
     const Bytes blocks = slice(data, 0, 2) + repeated(emptyDynamicBlocks(), 25000) + slice(data, 2, data.size());
     EXPECT_LT(blocks.size(), pngImageDataLimit(rowBytes));
     return {"limit-rgba16-empty-deflate-blocks.png", noIdat + fixtures::pngChunk("IDAT", blocks) + fixtures::pngChunk("IEND", {}),
-            Must::refuse, noIdat.size() + 8 + blockLimit * 12 + 8192};
+            Must::refuse, noIdat.size() + 8 + (emptyLimit + 1) * 12 + 8192};
+}
+
+// Deflate's bits: values least significant bit first, Huffman codes most
+// significant bit first.
+class DeflateBits {
+public:
+    void put(std::uint32_t value, int count) {
+        bits_ |= value << held_;
+        for (held_ += count; held_ >= 8; held_ -= 8, bits_ >>= 8) out_.push_back(static_cast<unsigned char>(bits_ & 0xff));
+    }
+    void code(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) put(value >> i & 1, 1);
+    }
+    // Zeros up to a whole byte.
+    void toWholeByte() {
+        if (held_ > 0) put(0, 8 - held_);
+    }
+    // The bits so far; whole bytes only when they fill them.
+    const Bytes& bytes() const { return out_; }
+
+private:
+    Bytes out_;
+    std::uint32_t bits_ = 0;
+    int held_ = 0;
+};
+
+// A deflate block of dynamic Huffman codes with a code for every literal,
+// length and distance (286 of 8 and 9 bits, 30 of 4 and 5), the largest
+// tables inflate builds, in 236 bits with the end-of-block code; it makes
+// `zeros` zero bytes, a literal and then matches at distance 1, or nothing.
+void putBlockOfFullTables(DeflateBits& w, std::size_t zeros) {
+    w.put(0, 1);   // not the last block
+    w.put(2, 2);   // dynamic Huffman codes
+    w.put(29, 5);  // 286 literal and length codes
+    w.put(29, 5);  // 30 distance codes
+    w.put(8, 4);   // 12 code length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4
+    for (int length : {1, 0, 0, 0, 3, 0, 3, 0, 0, 3, 0, 3}) w.put(static_cast<std::uint32_t>(length), 3);
+    // Code length codes: 16 (repeat the last length 3 to 6 times) is 0,
+    // lengths 4, 5, 8 and 9 are 100, 101, 110 and 111.
+    const auto lengths = [&](std::uint32_t length, int times) {   // a length, then repeated
+        w.code(length == 4 ? 4 : length == 5 ? 5 : length == 8 ? 6 : 7, 3);
+        for (int left = times - 1; left > 0; left -= std::min(left, 6)) {
+            w.code(0, 1);
+            w.put(static_cast<std::uint32_t>(std::min(left, 6) - 3), 2);
+        }
+    };
+    lengths(8, 226);   // literals 0 to 225: codes 0 to 225
+    lengths(9, 60);    // 226 to 285: codes 452 to 511 (the end of block, 256, is 482)
+    lengths(4, 1);     // distance codes 0 and 1: 0 and 1
+    lengths(4, 1);
+    lengths(5, 28);    // the others: 4 to 31
+    if (zeros > 0) w.code(0, 8);   // a zero
+    static constexpr int base[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr int extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    for (std::size_t left = zeros > 0 ? zeros - 1 : 0; left > 0;) {
+        // Matches of 258 while the rest allows one of 3 or more after them.
+        const int length = static_cast<int>(left <= 258 ? left : left - 258 >= 3 ? 258 : left - 3);
+        int c = 28;
+        while (base[c] > length) --c;
+        const int symbol = 257 + c;
+        w.code(static_cast<std::uint32_t>(symbol < 226 ? symbol : 452 + symbol - 226), symbol < 226 ? 8 : 9);
+        w.put(static_cast<std::uint32_t>(length - base[c]), extra[c]);
+        w.code(0, 4);   // distance 1
+        left -= static_cast<std::size_t>(length);
+    }
+    w.code(482, 9);   // the end of the block
+}
+
+// 16-bit pixels at the side limit (zeros) in deflate blocks of the largest
+// tables inflate builds, each a few hundred bits, all within the image data
+// and block limits of before, which let such a picture cost ten times what
+// its pixels cost as zlib writes them. Blocks that make nothing, before the
+// rows: refused once they are past what the rows' flushes can need. Blocks
+// that make 64 bytes each: refused once past the blocks the rows can need,
+// one for every 127 bytes as zlib ends them.
+std::vector<Variant> costlyBlocksAtTheSideLimit() {
+    const Bytes zeros = pngOfZeros(maxPictureSide, maxPictureSide, 16, 6, false);
+    const std::vector<Chunk> chunks = pngChunksOf(zeros);
+    const Bytes data = pngImageData(chunks), noIdat = pngOf(without(without(chunks, "IDAT"), "IEND"));
+    const std::uintmax_t rowBytes = pngDeclaredRowBytes(zeros);
+    const std::uintmax_t emptyLimit = pngEmptyDeflateBlockLimit(maxPictureSide), blockLimit = pngDeflateBlockLimit(rowBytes, maxPictureSide);
+    const auto png = [&](const Bytes& imageData) { return noIdat + fixtures::pngChunk("IDAT", imageData) + fixtures::pngChunk("IEND", {}); };
+
+    // 135,176 blocks of 236 bits, eight to 236 whole bytes; then the rows
+    // as zlib writes them.
+    DeflateBits empty;
+    for (int i = 0; i < 8; ++i) putBlockOfFullTables(empty, 0);
+    const Bytes emptyBlocks = slice(data, 0, 2) + repeated(empty.bytes(), 135176 / 8) + slice(data, 2, data.size());
+    EXPECT_LT(emptyBlocks.size(), pngImageDataLimit(rowBytes));
+
+    DeflateBits making64;
+    for (std::uintmax_t made = 0; made < rowBytes; made += 64) putBlockOfFullTables(making64, 64);
+    making64.put(3, 3);   // the last block: fixed codes, nothing in it
+    making64.put(0, 7);
+    making64.toWholeByte();
+    Bytes blocksOf64 = Bytes{0x78, 0x01} + making64.bytes();
+    fixtures::appendBe32(blocksOf64, static_cast<std::uint32_t>(adler32(1, Bytes(rowBytes, 0).data(), static_cast<uInt>(rowBytes))));
+    EXPECT_EQ(fixtures::inflated(blocksOf64).size(), rowBytes);
+    EXPECT_LT(blocksOf64.size(), pngImageDataLimit(rowBytes));
+
+    return {
+        {"limit-rgba16-empty-blocks-of-full-tables.png", png(emptyBlocks), Must::refuse, noIdat.size() + 8 + (emptyLimit + 1) * 30 + 8192},
+        {"limit-rgba16-blocks-of-full-tables-making-64-bytes.png", png(blocksOf64), Must::refuse,
+         noIdat.size() + 8 + (blockLimit + 1) * 33 + 8192},
+    };
 }
 
 // Legal pictures at the side limit, each the largest of its kind.
@@ -670,6 +778,7 @@ TEST(PictureFuzz, ReshapedPicturesCostNoMoreThanTheirOwnPixels) {
     std::vector<Variant> reshaped = reshapedPng(png);
     for (Variant& v : reshapedGif(gif)) reshaped.push_back(std::move(v));
     for (Variant& v : atTheSideLimit()) reshaped.push_back(std::move(v));
+    for (Variant& v : costlyBlocksAtTheSideLimit()) reshaped.push_back(std::move(v));
     reshaped.push_back({"over-the-file-size-limit.png", png, Must::refuse, 0, maxPictureFileBytes + 1});
     reshaped.push_back({"over-the-file-size-limit.gif", gif, Must::refuse, 0, maxPictureFileBytes + 1});
 

@@ -160,13 +160,19 @@ inline std::vector<std::size_t> pngRowSizes(std::size_t width, std::size_t heigh
 }
 
 // Rows (of the sizes given, one after another in `rows`) deflated by zlib at
-// `level` and `memLevel`, with `flush` after every row, then ended.
-inline Bytes deflatedRowByRow(const Bytes& rows, const std::vector<std::size_t>& sizes, int flush, int level, int memLevel = 8) {
+// `level` and `memLevel`, with `flush` after every row, then ended; with
+// `emptyBlocks` empty stored blocks, as a sync or full flush writes them,
+// before the last row (after the flush before it, where the stream is at a
+// whole byte).
+inline Bytes deflatedRowByRow(const Bytes& rows, const std::vector<std::size_t>& sizes, int flush, int level, int memLevel = 8,
+                              std::size_t emptyBlocks = 0) {
     z_stream z{};
     deflateInit2(&z, level, Z_DEFLATED, 15, memLevel, Z_DEFAULT_STRATEGY);
     Bytes out;
     std::size_t at = 0;
-    for (std::size_t size : sizes) {
+    for (std::size_t row = 0; row < sizes.size(); ++row) {
+        const std::size_t size = sizes[row];
+        for (std::size_t i = 0; row + 1 == sizes.size() && i < emptyBlocks; ++i) out.insert(out.end(), {0, 0, 0, 0xff, 0xff});
         const Bytes part = deflated(Bytes(rows.begin() + static_cast<long>(at), rows.begin() + static_cast<long>(at + size)), flush, &z);
         out.insert(out.end(), part.begin(), part.end());
         at += size;

@@ -348,38 +348,72 @@ struct PngSpec {
     bool skippedChunks = false;  // text, compressed text and a time
     int level = Z_DEFAULT_COMPRESSION;   // zlib's
     int flush = Z_NO_FLUSH;      // after every row: Z_SYNC_FLUSH, libpng's own; Z_FULL_FLUSH, by zlib itself
+    int bufferBytes = 0;         // libpng's compression buffer, when not its own 8 KB
+    int flushesEachRow = 1;      // more: the rows cut in as many even pieces, each flushed, by zlib itself
+    int emptyBlocksBeforeTheLastRow = 0;   // empty stored blocks, as a flush writes, by zlib itself
+    bool spoiltChecksum = false; // on the image data chunk that holds the last row
+    const char* refusal = nullptr;   // when the reader refuses the picture: a part of its reason
 };
 
 int channelsOf(int type) {
     return type == PNG_COLOR_TYPE_RGB ? 3 : type == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
 }
 
-// The file's image data deflated again by zlib at the picture's own level, with a
-// full flush after every row (each pass's rows when interlaced): libpng's
-// writer flushes with a sync flush only.
-bool flushFullyAfterEveryRow(const char* file, const PngSpec& spec) {
+// Whether zlib itself deflates the picture's rows again, for flushes or
+// padding libpng's writer does not make: it flushes once a row, with a sync
+// flush.
+bool deflatedAgainByZlib(const PngSpec& spec) {
+    return spec.flush == Z_FULL_FLUSH || spec.flushesEachRow > 1 || spec.emptyBlocksBeforeTheLastRow > 0;
+}
+
+// The file's image data deflated again by zlib at the picture's own level,
+// with the picture's flush after every row (each pass's rows when
+// interlaced) or after each of its pieces, and its padding before the last
+// row: one IDAT chunk.
+bool deflateAgainByZlib(const char* file, const PngSpec& spec) {
     std::vector<fixtures::PngChunk> chunks = fixtures::pngChunksOf(fixtures::readBytes(file));
     const Bytes rows = fixtures::inflated(fixtures::pngImageData(chunks));
     const std::vector<std::size_t> sizes = fixtures::pngRowSizes(static_cast<std::size_t>(spec.width), static_cast<std::size_t>(spec.height),
                                                                  static_cast<std::size_t>(spec.bits * channelsOf(spec.type)), spec.interlaced);
     if (rows.size() != std::accumulate(sizes.begin(), sizes.end(), std::size_t{0}) || chunks.back().type != "IEND") return false;
+    const auto pieces = static_cast<std::size_t>(spec.flushesEachRow);
+    std::vector<std::size_t> flushed;
+    for (std::size_t size : sizes) {
+        for (std::size_t i = 0; i < pieces; ++i) flushed.push_back(size * (i + 1) / pieces - size * i / pieces);
+    }
     std::erase_if(chunks, [](const fixtures::PngChunk& c) { return c.type == "IDAT"; });
-    chunks.insert(chunks.end() - 1, {"IDAT", fixtures::deflatedRowByRow(rows, sizes, Z_FULL_FLUSH, spec.level)});
+    const auto padding = static_cast<std::size_t>(spec.emptyBlocksBeforeTheLastRow);
+    chunks.insert(chunks.end() - 1, {"IDAT", fixtures::deflatedRowByRow(rows, flushed, spec.flush, spec.level, 8, padding)});
     fixtures::writeBytes(file, fixtures::pngOf(chunks));
     return true;
 }
 
-// Writes `rows` (packed as the file holds them) under the header and
-// chunks `spec` asks for. Every object with a destructor lives in the caller:
-// libpng's longjmp on a failure skips none.
-bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
-    std::FILE* out = std::fopen(file, "wb");
-    if (!out) return false;
+// Spoils the checksum of the file's last image data chunk.
+bool spoilTheLastImageDataChecksum(const char* file) {
+    Bytes png = fixtures::readBytes(file);
+    std::size_t lastEnd = 0;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+        at += 12 + length;
+        if (std::memcmp(png.data() + at - 8 - length, "IDAT", 4) == 0) lastEnd = at;
+    }
+    if (lastEnd == 0) return false;
+    png[lastEnd - 1] ^= 0x5a;
+    fixtures::writeBytes(file, png);
+    return true;
+}
+
+// libpng's part of writeSpecPng: `rows` (packed as the file holds them)
+// under the header and chunks `spec` asks for, into `out`. The setjmp has a
+// function of its own, which GCC never inlines: every object with a
+// destructor lives in the caller, so libpng's longjmp on a failure skips
+// none, and no helper of the caller's is inlined beside the setjmp, where
+// the jump might clobber its locals (GCC 12 says so of a string's).
+bool writeSpecPngChunks(std::FILE* out, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(out);
         return false;
     }
     png_init_io(png, out);
@@ -403,7 +437,8 @@ bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, cons
         png_set_tIME(png, info, &when);
     }
     png_set_compression_level(png, spec.level);
-    if (spec.flush == Z_SYNC_FLUSH) png_set_flush(png, 1);
+    if (spec.bufferBytes > 0) png_set_compression_buffer_size(png, static_cast<std::size_t>(spec.bufferBytes));
+    if (spec.flush == Z_SYNC_FLUSH && !deflatedAgainByZlib(spec)) png_set_flush(png, 1);
     png_write_info(png, info);
     const std::size_t rowBytes = rows.size() / static_cast<std::size_t>(spec.height);
     for (int pass = png_set_interlace_handling(png); pass > 0; --pass) {
@@ -411,7 +446,17 @@ bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, cons
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0 && (spec.flush != Z_FULL_FLUSH || flushFullyAfterEveryRow(file, spec));
+    return true;
+}
+
+// Writes `rows` (packed as the file holds them) under the header and
+// chunks `spec` asks for, flushed, padded and spoilt as it asks.
+bool writeSpecPng(const char* file, const PngSpec& spec, const Bytes& rows, const Bytes& palette, const Bytes& alphas) {
+    std::FILE* out = std::fopen(file, "wb");
+    if (!out) return false;
+    const bool written = writeSpecPngChunks(out, spec, rows, palette, alphas);
+    return std::fclose(out) == 0 && written && (!deflatedAgainByZlib(spec) || deflateAgainByZlib(file, spec)) &&
+           (!spec.spoiltChecksum || spoilTheLastImageDataChecksum(file));
 }
 
 // What the game read before: libpng's simplified reader, to 8-bit RGBA.
@@ -477,7 +522,9 @@ std::vector<PngSpec> flushedEveryRowAcrossShapes() {
 // chunks the reader skips, and however often its encoder flushed zlib (the
 // flushes add to the image data). An interlaced picture gets the pixels its twin
 // without interlacing gets: the passes in place. (The simplified reader
-// itself garbles an interlaced 16-bit picture.)
+// itself garbles an interlaced 16-bit picture.) A picture libpng refuses for
+// a wrong checksum is refused, and one padded with more than its rows'
+// flushes can write.
 TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
     std::vector<PngSpec> specs = {
         {"grey1", 13, 7, 1, PNG_COLOR_TYPE_GRAY},
@@ -522,6 +569,36 @@ TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
         flushedEveryRow({"palette8-32x1024-interlaced-flushed-level9", 32, 1024, 8, PNG_COLOR_TYPE_PALETTE, true, 256}, 9),
         flushedEveryRow({"grey8-1x1024-flushed-level0", 1, 1024, 8, PNG_COLOR_TYPE_GRAY}, 0),
         flushedEveryRow({"grey1-100x1024-interlaced-flushed-level9", 100, 1024, 1, PNG_COLOR_TYPE_GRAY, true}, 9),
+        // libpng's compression buffer at its smallest and a little larger,
+        // where zlib repeats the empty block of a flush until one leaves
+        // room in the buffer.
+        {.name = "palette8-8x1024-interlaced-flushed-level9-6-byte-buffer", .width = 8, .height = 1024, .bits = 8,
+         .type = PNG_COLOR_TYPE_PALETTE, .interlaced = true, .paletteSize = 256, .level = 9, .flush = Z_SYNC_FLUSH, .bufferBytes = 6},
+        {.name = "rgba8-3x1024-flushed-level6-7-byte-buffer", .width = 3, .height = 1024, .bits = 8, .type = PNG_COLOR_TYPE_RGB_ALPHA,
+         .level = 6, .flush = Z_SYNC_FLUSH, .bufferBytes = 7},
+        {.name = "grey8-3x1024-flushed-level0-8-byte-buffer", .width = 3, .height = 1024, .bits = 8, .type = PNG_COLOR_TYPE_GRAY,
+         .level = 0, .flush = Z_SYNC_FLUSH, .bufferBytes = 8},
+        {.name = "palette8-8x1024-interlaced-flushed-level9-12-byte-buffer", .width = 8, .height = 1024, .bits = 8,
+         .type = PNG_COLOR_TYPE_PALETTE, .interlaced = true, .paletteSize = 256, .level = 9, .flush = Z_SYNC_FLUSH, .bufferBytes = 12},
+        // Flushed more than once a row.
+        {.name = "grey8-34x1024-interlaced-flushed-twice-a-row-level0", .width = 34, .height = 1024, .bits = 8, .type = PNG_COLOR_TYPE_GRAY,
+         .interlaced = true,
+         .level = 0, .flush = Z_SYNC_FLUSH, .flushesEachRow = 2},
+        {.name = "rgb8-79x400-fully-flushed-four-times-a-row-level9", .width = 79, .height = 400, .bits = 8, .type = PNG_COLOR_TYPE_RGB,
+         .level = 9, .flush = Z_FULL_FLUSH, .flushesEachRow = 4},
+        {.name = "grey8-8x1024-interlaced-flushed-four-times-a-row-level6", .width = 8, .height = 1024, .bits = 8,
+         .type = PNG_COLOR_TYPE_GRAY, .interlaced = true, .level = 6, .flush = Z_SYNC_FLUSH, .flushesEachRow = 4},
+        // What a flush may add is not saved up by the rows before it: empty
+        // blocks before the last row are refused as they are before the first.
+        {.name = "rgba8-1x1024-flushed-padded-before-its-last-row", .width = 1, .height = 1024, .bits = 8,
+         .type = PNG_COLOR_TYPE_RGB_ALPHA, .level = 9, .flush = Z_SYNC_FLUSH, .emptyBlocksBeforeTheLastRow = 2000,
+         .refusal = "more image data than its 1x1024 pixels can need"},
+        // The image data chunk that holds the last row is read to its end for
+        // its checksum, as libpng's reader reads it.
+        {.name = "rgba8-spoilt-checksum", .width = 10, .height = 10, .bits = 8, .type = PNG_COLOR_TYPE_RGB_ALPHA, .spoiltChecksum = true,
+         .refusal = "IDAT: CRC error"},
+        {.name = "palette8-interlaced-spoilt-checksum", .width = 21, .height = 19, .bits = 8, .type = PNG_COLOR_TYPE_PALETTE,
+         .interlaced = true, .paletteSize = 256, .spoiltChecksum = true, .refusal = "IDAT: CRC error"},
     };
     for (const PngSpec& spec : flushedEveryRowAcrossShapes()) specs.push_back(spec);
     TempFolder folder;
@@ -545,10 +622,18 @@ TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
         const std::string twin = folder.file(std::string(spec.name) + "-not-interlaced.png");
         ASSERT_TRUE(writeSpecPng(twin.c_str(), plain, rows, palette, alphas));
         const Bytes expected = simplifiedRgba(twin);
-        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(expected.empty(), spec.spoiltChecksum) << "libpng's reader refuses only a spoilt checksum";
         std::string why;
         const auto image = decodeImageFile(file, why);
-        ASSERT_TRUE(image) << why;
+        if (spec.refusal) {
+            EXPECT_FALSE(image);
+            EXPECT_NE(why.find(spec.refusal), std::string::npos) << why;
+            continue;
+        }
+        if (!image) {
+            ADD_FAILURE() << "refused: " << why;
+            continue;
+        }
         ASSERT_EQ(expected.size(), 4 * image->colours.size());
         int differ = 0;
         for (std::size_t i = 0; i < image->colours.size(); ++i) {
@@ -648,7 +733,10 @@ TEST(PictureFile, PathsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
 // A picture swapped for a pipe while it is being loaded: what is checked is
 // what was opened, so every load ends, with the picture or with "a pipe".
 // (Checked by name and then opened by name, a load now and then opened the
-// pipe and waited for a writer for ever.)
+// pipe and waited for a writer for ever.) A load that waits for ever is told
+// from a machine that is slow by the loads' progress, not by a deadline:
+// each load takes microseconds however busy the machine is, so the loads
+// stand still only for a load that waits.
 TEST(PictureFile, AFileSwappedForAPipeWhileLoadingNeverBlocks) {
     TempFolder folder;
     ASSERT_TRUE(fixtures::writeGif(folder.file("picture"), 2, 2, {{0, 0, 0}, {255, 255, 255}}, {0, 1, 1, 0}));
@@ -664,24 +752,36 @@ TEST(PictureFile, AFileSwappedForAPipeWhileLoadingNeverBlocks) {
         }
     });
     // Until the loads have met both often enough.
+    std::atomic<int> loadsEnded{0};
     auto loads = std::async(std::launch::async, [&] {
         int pictures = 0, pipes = 0;
         for (int i = 0; i < 2000000 && (pictures < 20000 || pipes < 20000); ++i) {
             std::string why;
             if (decodeImageFile(swapped, why)) ++pictures;
             if (why.find("pipe") != std::string::npos) ++pipes;
+            ++loadsEnded;
         }
         return std::min(pictures, pipes);
     });
-    const bool ended = loads.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // Stuck: no load ended for half a minute.
+    const auto stuckAfter = std::chrono::seconds(30);
+    bool stuck = false;
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (int seen = 0; !stuck && loads.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready;) {
+        if (seen != loadsEnded) {
+            seen = loadsEnded;
+            lastProgress = std::chrono::steady_clock::now();
+        }
+        stuck = std::chrono::steady_clock::now() - lastProgress > stuckAfter;
+    }
     done = true;
     swapper.join();
-    if (!ended) {
+    if (stuck) {
         // Lets the stuck load go: a writer at last.
         const int writer = ::open(folder.file("pipe").c_str(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0) ::close(writer);
     }
-    EXPECT_TRUE(ended) << "a load waited on the pipe";
+    EXPECT_FALSE(stuck) << "a load waited on the pipe";
     EXPECT_EQ(loads.get(), 20000);
 }
 
