@@ -1,7 +1,6 @@
 // The key and pad state shared between the window's thread and the game's.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,18 +20,15 @@ using namespace std::chrono_literals;
 // the thread presses `first`, then again and again a key the game never
 // tests, which types nothing, until `wait` has returned.
 void pressedUntilItEnds(SharedInput& input, const std::function<void()>& first, const std::function<void()>& wait) {
-    std::atomic<bool> ended = false;
-    std::thread player([&] {
+    std::jthread player([&](std::stop_token ended) {
         std::this_thread::sleep_for(20ms);
         first();
-        while (!ended) {
+        while (!ended.stop_requested()) {
             std::this_thread::sleep_for(10ms);
             input.keyDown(0, "");
         }
     });
     wait();
-    ended = true;
-    player.join();
 }
 
 TEST(SharedInput, AKeyIsHeldFromItsPressToItsReleaseOnly) {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -38,7 +37,6 @@
 namespace korvell {
 namespace {
 
-using waiting::stuck;
 using waiting::waitUntil;
 
 // Decodes an effect, as start-up does the game's, then plays it.
@@ -157,8 +155,6 @@ TEST(SdlSound, SoundsThatOnceCrashedOrFrozeTheGameAreRefusedOnceEachOrPlay) {
     }
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), refused) << said;
 }
-
-using namespace std::chrono_literals;
 
 // A fade lasts 5 ms: 220 frames at 44.1 kHz.
 constexpr std::size_t fadeFrames = 220;
@@ -456,8 +452,8 @@ TEST(SdlSound, StopsRestartsAndTheQuitFadeTheThemeHoweverLateTheMixerRuns) {
                                                                      fixtures::riffChunk("data", fixtures::pcm16(triangle))}));
     // The first stretch once round, and the first after it that began from
     // the theme's start once the stretch before it had faded out (the fade's
-    // first frame is at the full level; a frame of silence in the fade, met
-    // in the triangle's first, can end a stretch one frame late).
+    // first frame is at the full level, and the triangle's first frame is
+    // silent at any level, so a stretch can end a frame or two into it).
     const auto onceRound = [&](const std::vector<Stretch>& stretches) {
         return std::find_if(stretches.begin(), stretches.end(), [&](const Stretch& s) { return s.length() >= period; });
     };
