@@ -72,19 +72,22 @@ std::uintmax_t pngImageDataLimit(std::uintmax_t rowBytes);
 // and 00 00 FF FF, or, for a partial flush, 10 bits of fixed codes. zlib
 // writes the mark again whenever it has just filled the output buffer it
 // was given: now and then with any buffer, up to seven times in a row with
-// the 6 bytes libpng's buffer can be at the least. The block after the mark
-// has a header of its own, which deflate's bound counts once for every 127
-// bytes or so but a row of a few bytes does not share: 3 bits with fixed
-// codes, or, stored, as many bits as the mark (a block of the stream's own
-// codes is larger, but zlib chooses one only where it comes out smaller
-// than stored, which deflate's bound allows for).
-// So every mark after a row adds to the image data limit the bits it takes,
-// up to pngFlushMarkBits, and the header of the block after it as much
-// again, up to pngFlushMarks marks from one row's end to the next's. Not
-// saved up: a mark before the first row adds nothing, as a flush follows a
-// row, nor do marks past pngFlushMarks, and what a flush did not take is
-// not carried over, so empty blocks before the last row are refused as
-// early as before the first.
+// the 6 bytes libpng's buffer can be at the least. The block the flush
+// ended and the block after the mark have an end and a header of their
+// own, which deflate's bound counts once for every 127 bytes or so but a
+// row of a few bytes does not share: an end code of 7 bits and a header of
+// 3 with fixed codes, no end code and as many bits as the mark when stored
+// (with codes of its own, an end code of up to 15 bits and a larger header,
+// but zlib chooses such a block only where it comes out smaller than
+// stored, which deflate's bound allows for).
+// So each mark after a row adds to the image data limit what the flush
+// took: the end code before the first mark, the mark's bits and the header
+// of the block after the marks, each up to pngFlushMarkBits, for up to
+// pngFlushMarks marks from one row's end to the next's. Not saved up: a
+// mark before the first row adds nothing, as a flush follows a row, nor do
+// marks past pngFlushMarks, and what a flush did not take is not carried
+// over, so empty blocks before the last row are refused as early as before
+// the first.
 constexpr std::uintmax_t pngFlushMarks = 8;
 constexpr std::uintmax_t pngFlushMarkBits = 42;
 // The most deflate blocks a PNG's image data may have for `rows` rows of
@@ -95,8 +98,9 @@ constexpr std::uintmax_t pngFlushMarkBits = 42;
 // a mark each) and a few more. zlib builds each block's tables, up to three
 // microseconds, however little the block holds: at one for every 64 bytes,
 // 16-bit pixels at the side limit could hold 131,000 blocks of the largest
-// tables, 0.9 s a load; at one for every 127, 0.5 s, where zlib at its
-// smallest memory setting itself writes pixels that do not repeat in 0.3 s.
+// tables, 0.6 to 1 s a load; at one for every 127, 0.3 to 0.5 s, beside
+// 0.25 to 0.33 s for what zlib at its smallest memory setting itself makes
+// of pixels that seldom repeat.
 std::uintmax_t pngDeflateBlockLimit(std::uintmax_t rowBytes, std::uintmax_t rows);
 // Of those, the most that make nothing: pngFlushMarks a row and a few more.
 std::uintmax_t pngEmptyDeflateBlockLimit(std::uintmax_t rows);

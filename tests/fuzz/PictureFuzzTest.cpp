@@ -3,11 +3,12 @@
 // sizes; then a few of them reshaped: chunks and blocks doubled, moved, lying
 // about their lengths, text and colour profiles that inflate to many
 // megabytes, megabytes of comments, image data running on past the last row,
-// image data of clear codes or empty deflate blocks before the pixels, tens
-// of thousands of chunks, extensions and sub-blocks, more frames, and
-// pictures at the size limit (the widest codes a GIF frame can have, pixels
-// that do not compress). None may crash the program or make it allocate more
-// than a picture at the size limit needs; each file is opened once however
+// image data of clear codes or empty deflate blocks before the pixels or in
+// blocks of the largest Huffman tables, tens of thousands of chunks,
+// extensions and sub-blocks, more frames, and pictures at the size limit
+// (the widest codes a GIF frame can have, pixels that do not compress). None
+// may crash the program or make it allocate more than a picture at the size
+// limit needs; each file is opened once however
 // often the canvas asks for it, and each refused one gives exactly one line
 // naming it; a cut file either is refused or still holds the whole picture;
 // a huge declared size is always refused.
@@ -606,12 +607,16 @@ void putBlockOfFullTables(DeflateBits& w, std::size_t zeros) {
     static constexpr int base[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
     static constexpr int extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     for (std::size_t left = zeros > 0 ? zeros - 1 : 0; left > 0;) {
+        if (left < 3) {   // too few for a match
+            w.code(0, 8);
+            --left;
+            continue;
+        }
         // Matches of 258 while the rest allows one of 3 or more after them.
         const int length = static_cast<int>(left <= 258 ? left : left - 258 >= 3 ? 258 : left - 3);
         int c = 28;
         while (base[c] > length) --c;
-        const int symbol = 257 + c;
-        w.code(static_cast<std::uint32_t>(symbol < 226 ? symbol : 452 + symbol - 226), symbol < 226 ? 8 : 9);
+        w.code(static_cast<std::uint32_t>(452 + 257 + c - 226), 9);   // the length's symbol, 257 + c
         w.put(static_cast<std::uint32_t>(length - base[c]), extra[c]);
         w.code(0, 4);   // distance 1
         left -= static_cast<std::size_t>(length);
@@ -621,8 +626,8 @@ void putBlockOfFullTables(DeflateBits& w, std::size_t zeros) {
 
 // 16-bit pixels at the side limit (zeros) in deflate blocks of the largest
 // tables inflate builds, each a few hundred bits, all within the image data
-// and block limits of before, which let such a picture cost ten times what
-// its pixels cost as zlib writes them. Blocks that make nothing, before the
+// and block limits of before, which let such a picture cost more than ten
+// times what its pixels cost as zlib writes them. Blocks that make nothing, before the
 // rows: refused once they are past what the rows' flushes can need. Blocks
 // that make 64 bytes each: refused once past the blocks the rows can need,
 // one for every 127 bytes as zlib ends them.

@@ -388,14 +388,14 @@ bool deflateAgainByZlib(const char* file, const PngSpec& spec) {
     return true;
 }
 
-// Spoils the checksum of the file's last image data chunk.
+// Spoils the checksum of the file's last image data chunk, the last bytes
+// of the chunk.
 bool spoilTheLastImageDataChecksum(const char* file) {
     Bytes png = fixtures::readBytes(file);
-    std::size_t lastEnd = 0;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::size_t length = std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
-        at += 12 + length;
-        if (std::memcmp(png.data() + at - 8 - length, "IDAT", 4) == 0) lastEnd = at;
+    std::size_t end = fixtures::pngSignature.size(), lastEnd = 0;
+    for (const fixtures::PngChunk& c : fixtures::pngChunksOf(png)) {
+        end += 12 + c.data.size();
+        if (c.type == "IDAT") lastEnd = end;
     }
     if (lastEnd == 0) return false;
     png[lastEnd - 1] ^= 0x5a;
@@ -581,9 +581,8 @@ TEST(PictureFile, PngPicturesKeepThePixelsLibpngsSimplifiedReaderGives) {
         {.name = "palette8-8x1024-interlaced-flushed-level9-12-byte-buffer", .width = 8, .height = 1024, .bits = 8,
          .type = PNG_COLOR_TYPE_PALETTE, .interlaced = true, .paletteSize = 256, .level = 9, .flush = Z_SYNC_FLUSH, .bufferBytes = 12},
         // Flushed more than once a row.
-        {.name = "grey8-34x1024-interlaced-flushed-twice-a-row-level0", .width = 34, .height = 1024, .bits = 8, .type = PNG_COLOR_TYPE_GRAY,
-         .interlaced = true,
-         .level = 0, .flush = Z_SYNC_FLUSH, .flushesEachRow = 2},
+        {.name = "grey8-34x1024-interlaced-flushed-twice-a-row-level0", .width = 34, .height = 1024, .bits = 8,
+         .type = PNG_COLOR_TYPE_GRAY, .interlaced = true, .level = 0, .flush = Z_SYNC_FLUSH, .flushesEachRow = 2},
         {.name = "rgb8-79x400-fully-flushed-four-times-a-row-level9", .width = 79, .height = 400, .bits = 8, .type = PNG_COLOR_TYPE_RGB,
          .level = 9, .flush = Z_FULL_FLUSH, .flushesEachRow = 4},
         {.name = "grey8-8x1024-interlaced-flushed-four-times-a-row-level6", .width = 8, .height = 1024, .bits = 8,
